@@ -1,0 +1,53 @@
+# Small helpers shared by every folder's CMakeLists.txt.
+
+# Adds each listed folder that has a CMakeLists.txt, so subsystems can land one at a time.
+function(kovara_add_existing_subdirectories)
+    foreach(dir IN LISTS ARGN)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            add_subdirectory(${dir})
+        endif()
+    endforeach()
+endfunction()
+
+# All warnings on; warnings are errors when KOVARA_WERROR is set.
+function(kovara_warnings target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${KOVARA_WERROR}>:/WX>)
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+            -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
+            $<$<BOOL:${KOVARA_WERROR}>:-Werror>)
+    endif()
+endfunction()
+
+# A shared library of the suite, placed in Solutions/ beside the plugins.
+function(kovara_suite_library target)
+    add_library(${target} SHARED ${ARGN})
+    kovara_warnings(${target})
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${KOVARA_SOLUTIONS_DIR}
+        RUNTIME_OUTPUT_DIRECTORY ${KOVARA_SOLUTIONS_DIR}
+        INSTALL_RPATH "$ORIGIN"
+        BUILD_WITH_INSTALL_RPATH ON)
+endfunction()
+
+# A Qt plugin loaded at run time from Solutions/.
+function(kovara_plugin target)
+    add_library(${target} MODULE ${ARGN})
+    kovara_warnings(${target})
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${KOVARA_SOLUTIONS_DIR}
+        INSTALL_RPATH "$ORIGIN"
+        BUILD_WITH_INSTALL_RPATH ON)
+endfunction()
+
+# A Qt Test executable registered with CTest; widgets run on the offscreen platform.
+function(kovara_qt_test target)
+    add_executable(${target} ${ARGN})
+    kovara_warnings(${target})
+    target_link_libraries(${target} PRIVATE Qt5::Test)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
+        TIMEOUT 300)
+endfunction()

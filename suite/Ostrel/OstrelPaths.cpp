@@ -1,0 +1,6 @@
+#include <Ostrel/OstrelPaths.h>
+
+QString QGetSolutionsDirPath()
+{
+    return QStringLiteral("Solutions/");
+}

@@ -1,0 +1,144 @@
+#include "Installer.h"
+
+#include "platform.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <utility>
+
+namespace {
+
+QString hostDirOf(const QString& hostPath)
+{
+    return QFileInfo(hostPath).absolutePath();
+}
+
+// True when inner is dir itself or lies below it.
+bool isSameOrInside(const QString& inner, const QString& dir)
+{
+    const QString a = QDir::cleanPath(QFileInfo(inner).absoluteFilePath());
+    const QString b = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    return a == b || a.startsWith(b.endsWith(QLatin1Char('/')) ? b : b + QLatin1Char('/'));
+}
+
+}  // namespace
+
+Installer::Installer(QString tmpDir, QString hostPath, LogSink log)
+    : m_tmpDir(std::move(tmpDir))
+    , m_hostPath(std::move(hostPath))
+    , m_log(std::move(log))
+{
+}
+
+bool Installer::validate(QString& error) const
+{
+    const QFileInfo host(m_hostPath);
+    if (m_hostPath.isEmpty() || !host.isFile() || !host.isExecutable()) {
+        error = QStringLiteral("the host program \"%1\" does not exist or cannot be run").arg(m_hostPath);
+        return false;
+    }
+    if (m_tmpDir.isEmpty() || !QFileInfo(m_tmpDir).isDir()) {
+        error = QStringLiteral("the temporary directory \"%1\" does not exist").arg(m_tmpDir);
+        return false;
+    }
+    // The temporary directory is removed at the end: it must never hold the installation.
+    if (isSameOrInside(hostDirOf(m_hostPath), m_tmpDir) || QDir(m_tmpDir).isRoot()) {
+        error = QStringLiteral("the temporary directory \"%1\" contains the installation").arg(m_tmpDir);
+        return false;
+    }
+    if (!QFileInfo(m_tmpDir + QStringLiteral("/Packet")).isDir()) {
+        error = QStringLiteral("\"%1\" holds no Packet directory to install").arg(m_tmpDir);
+        return false;
+    }
+    return true;
+}
+
+bool Installer::waitForHostExit(int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (kovara::platform::isProgramRunning(m_hostPath)) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+bool Installer::install()
+{
+    const QString packet = m_tmpDir + QStringLiteral("/Packet");
+    const bool copied = copyTree(packet, hostDirOf(m_hostPath));
+    if (!copied) {
+        // Keep the packet so the installation can be tried again.
+        m_log(QStringLiteral("installation stopped; %1 is kept").arg(m_tmpDir));
+        return false;
+    }
+    if (!QDir(m_tmpDir).removeRecursively())
+        m_log(QStringLiteral("could not remove %1").arg(m_tmpDir));
+    else
+        m_log(QStringLiteral("removed %1").arg(m_tmpDir));
+    return true;
+}
+
+bool Installer::copyTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to)) {
+        m_log(QStringLiteral("cannot create %1").arg(to));
+        return false;
+    }
+    const QFileInfoList entries = QDir(from).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (!copyTree(entry.filePath(), target))
+                return false;
+            continue;
+        }
+        // Remove first: a running program's file cannot be overwritten in place.
+        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
+            QFile::remove(target);
+        if (!QFile::copy(entry.filePath(), target)) {
+            m_log(QStringLiteral("cannot copy %1 to %2").arg(entry.filePath(), target));
+            return false;
+        }
+        m_log(QStringLiteral("copied %1").arg(target));
+    }
+    return true;
+}
+
+bool Installer::restartHost() const
+{
+    const bool started = QProcess::startDetached(m_hostPath, QStringList(), hostDirOf(m_hostPath));
+    m_log(started ? QStringLiteral("started %1").arg(m_hostPath)
+                  : QStringLiteral("could not start %1").arg(m_hostPath));
+    return started;
+}
+
+int runUpgrader(const QStringList& arguments, const Installer::LogSink& log)
+{
+    if (arguments.size() != 2) {
+        log(QStringLiteral("usage: Upgrade <tmpDir> <hostPath>"));
+        return 2;
+    }
+    Installer installer(arguments.at(0), arguments.at(1), log);
+    QString error;
+    if (!installer.validate(error)) {
+        log(QStringLiteral("nothing installed: %1").arg(error));
+        return 2;
+    }
+    log(QStringLiteral("installing %1 for %2").arg(arguments.at(0), arguments.at(1)));
+    if (!installer.waitForHostExit(30000)) {
+        log(QStringLiteral("nothing installed: the host is still running"));
+        return 3;
+    }
+    const bool installed = installer.install();
+    // Start the host in any case, so the operator is never left without a client.
+    const bool restarted = installer.restartHost();
+    return installed && restarted ? 0 : 1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Finishes an upgrade after the host has ended: copies <tmpDir>/Packet over the
+// host's directory, removes <tmpDir> and starts the host again.
+class Installer
+{
+public:
+    using LogSink = std::function<void(const QString&)>;
+
+    Installer(QString tmpDir, QString hostPath, LogSink log);
+
+    // Checks the arguments without touching anything; on failure error says why.
+    bool validate(QString& error) const;
+
+    // Waits up to timeoutMs for every process running the host to end.
+    bool waitForHostExit(int timeoutMs) const;
+
+    // Copies the packet over the host directory and removes the temporary directory.
+    bool install();
+
+    // Starts the host detached.
+    bool restartHost() const;
+
+private:
+    bool copyTree(const QString& from, const QString& to);
+
+    QString m_tmpDir;
+    QString m_hostPath;
+    LogSink m_log;
+};
+
+// Runs the whole upgrader for the given arguments (without the program name);
+// returns the process exit code.
+int runUpgrader(const QStringList& arguments, const Installer::LogSink& log);

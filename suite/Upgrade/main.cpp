@@ -1,0 +1,30 @@
+#include "Installer.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+// Upgrade <tmpDir> <hostPath>: installs a downloaded upgrade once the host has ended.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+
+    // The log sits in the application directory, one level above this program.
+    QFile logFile(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(
+        QStringLiteral("../Upgrade.log")));
+    const bool logOpen = logFile.open(QIODevice::Append | QIODevice::Text);
+    QTextStream logStream(&logFile);
+
+    auto log = [&](const QString& line) {
+        const QString stamped = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line;
+        std::fprintf(stderr, "Upgrade: %s\n", qUtf8Printable(line));
+        if (logOpen)
+            logStream << stamped << '\n' << Qt::flush;
+    };
+    return runUpgrader(arguments, log);
+}

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <vector>
 
 #if defined(_WIN32)
@@ -34,6 +37,34 @@ QString executablePath()
 void debuggerOutput(const char* text)
 {
     OutputDebugStringA(text);
+}
+
+std::wstring ansiToWide(const std::string& ansi)
+{
+    if (ansi.empty())
+        return std::wstring();
+    const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), nullptr, 0);
+    std::wstring wide(size_t(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), wide.data(), length);
+    return wide;
+}
+
+std::string wideToAnsi(const std::wstring& wide)
+{
+    if (wide.empty())
+        return std::string();
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string ansi(size_t(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), ansi.data(), length, nullptr, nullptr);
+    return ansi;
+}
+
+std::FILE* openFile(const wchar_t* path, const char* mode)
+{
+    if (!path || !mode)
+        return nullptr;
+    return _wfopen(path, std::wstring(mode, mode + std::strlen(mode)).c_str());
 }
 
 QString shellPluginFileName() { return QStringLiteral("Davrune.dll"); }
@@ -94,6 +125,55 @@ void debuggerOutput(const char* text)
     std::fputs(text, stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+}
+
+std::wstring ansiToWide(const std::string& ansi)
+{
+    std::wstring wide;
+    std::mbstate_t state{};
+    const char* next = ansi.data();
+    size_t left = ansi.size();
+    while (left > 0) {
+        wchar_t character = 0;
+        const size_t used = std::mbrtowc(&character, next, left, &state);
+        if (used == size_t(-1) || used == size_t(-2)) {
+            // Invalid or cut-off sequence: one replacement character per bad byte.
+            wide.push_back(L'\xFFFD');
+            state = std::mbstate_t{};
+            ++next;
+            --left;
+            continue;
+        }
+        const size_t step = used == 0 ? 1 : used;  // an embedded NUL is kept
+        wide.push_back(character);
+        next += step;
+        left -= step;
+    }
+    return wide;
+}
+
+std::string wideToAnsi(const std::wstring& wide)
+{
+    std::string ansi;
+    std::mbstate_t state{};
+    char buffer[MB_LEN_MAX];
+    for (const wchar_t character : wide) {
+        const size_t length = std::wcrtomb(buffer, character, &state);
+        if (length == size_t(-1)) {
+            ansi.push_back('?');
+            state = std::mbstate_t{};
+            continue;
+        }
+        ansi.append(buffer, length);
+    }
+    return ansi;
+}
+
+std::FILE* openFile(const wchar_t* path, const char* mode)
+{
+    if (!path || !mode)
+        return nullptr;
+    return std::fopen(wideToAnsi(path).c_str(), mode);
 }
 
 QString shellPluginFileName() { return QStringLiteral("libDavrune.so"); }

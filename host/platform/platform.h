@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdio>
+#include <string>
+
 // Every operating-system specific call of the host and its helper programs lives here.
 namespace kovara::platform {
 
@@ -18,5 +21,14 @@ QString upgraderProgramName();   // "Upgrade.exe" / "Upgrade"
 
 // True while some process runs the executable at programPath.
 bool isProgramRunning(const QString& programPath);
+
+// Conversions between the "ANSI" code page and wide text: the active code page on
+// Windows, the locale's character set (LC_CTYPE) elsewhere. Characters the code page
+// lacks become "?"; bytes that are not valid in it become U+FFFD.
+std::wstring ansiToWide(const std::string& ansi);
+std::string wideToAnsi(const std::wstring& wide);
+
+// fopen() for a wide path: _wfopen on Windows, the path in the locale's encoding elsewhere.
+std::FILE* openFile(const wchar_t* path, const char* mode);
 
 }  // namespace kovara::platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "OstrelGlobal.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The client's system settings, read from the settings INI file
+// "<application directory>/Conf/Settings.ini" on first use:
+//   [System]   Mode (int, default 1; 4 = sub-windows are recovered after a restart)
+//              Language ("en" or "zh_cn", default "en")
+//   [Mail]     Enabled (bool, default false), Entries (list of mail entries)
+//   [Operator] DeniedRights (list of menu right codes the demo operator lacks)
+// A missing file or key gives the default. Not thread-safe: GUI thread only.
+class OSTREL_EXPORT QSystem
+{
+public:
+    // The process-wide object; never null.
+    static QSystem* GetInstance();
+
+    int GetMode() const;
+    QString GetLanguage() const;
+    bool IsMailEnabled() const;
+    QStringList GetMailList() const;
+    QList<long> GetDeniedRights() const;
+
+    // Changes stay in memory until Save writes them to the file they came from.
+    void SetMode(int iMode);
+    void SetLanguage(const QString& strLanguage);
+    void SetMailEnabled(bool bEnabled);
+    void SetMailList(const QStringList& listMail);
+    void SetDeniedRights(const QList<long>& listRights);
+
+    // Re-reads from path (empty: the default file). Returns false, with every value
+    // at its default, when the file exists but cannot be read or parsed.
+    bool Load(const QString& path = QString());
+    // Writes the values to the file last loaded; false when that failed.
+    bool Save() const;
+    QString SettingsFilePath() const;
+
+private:
+    QSystem();
+    void ResetToDefaults();
+
+    QString m_strPath;
+    int m_iMode = 1;
+    QString m_strLanguage;
+    bool m_bMailEnabled = false;
+    QStringList m_listMail;
+    QList<long> m_listDeniedRights;
+};

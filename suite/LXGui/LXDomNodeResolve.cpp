@@ -1,0 +1,153 @@
+#include <LXGui/LXDomNodeResolve.h>
+
+#include <QDomText>
+#include <QFile>
+#include <QSaveFile>
+
+namespace LXGUI {
+
+LXDomNodeResolve::LXDomNodeResolve(const QDomDocument& document, const QDomElement& element)
+    : m_document(document), m_element(element)
+{
+}
+
+bool LXDomNodeResolve::IsEmpty() const
+{
+    return m_document.isNull() || m_element.isNull();
+}
+
+bool LXDomNodeResolve::LoadXML(const QString& path)
+{
+    *this = LXDomNodeResolve();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return false;
+    const QDomElement root = document.documentElement();
+    if (root.isNull())
+        return false;
+    *this = LXDomNodeResolve(document, root);
+    return true;
+}
+
+bool LXDomNodeResolve::SaveXML(const QString& path)
+{
+    if (m_document.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes = m_document.toByteArray(4);
+    if (!bytes.startsWith("<?xml"))
+        bytes.prepend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+bool LXDomNodeResolve::CreateRootNode(const QString& name)
+{
+    QDomDocument document;
+    const QDomElement root = document.createElement(name);
+    if (name.isEmpty() || root.isNull())
+        return false;
+    document.appendChild(root);
+    *this = LXDomNodeResolve(document, root);
+    return true;
+}
+
+LXDomNodeResolve LXDomNodeResolve::CreateChildNode(const QString& name)
+{
+    if (IsEmpty() || name.isEmpty())
+        return {};
+    const QDomElement child = m_document.createElement(name);
+    if (child.isNull())
+        return {};
+    m_element.appendChild(child);
+    return LXDomNodeResolve(m_document, child);
+}
+
+LXDomNodeResolve LXDomNodeResolve::FindChildByNodeName(const QString& name) const
+{
+    if (IsEmpty() || name.isEmpty())
+        return {};
+    const QDomElement child = m_element.firstChildElement(name);
+    if (child.isNull())
+        return {};
+    return LXDomNodeResolve(m_document, child);
+}
+
+int LXDomNodeResolve::GetChildNodeCount() const
+{
+    if (IsEmpty())
+        return 0;
+    int count = 0;
+    for (QDomElement child = m_element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement())
+        ++count;
+    return count;
+}
+
+LXDomNodeResolve LXDomNodeResolve::GetChild(int index) const
+{
+    if (IsEmpty() || index < 0)
+        return {};
+    QDomElement child = m_element.firstChildElement();
+    for (int i = 0; i < index && !child.isNull(); ++i)
+        child = child.nextSiblingElement();
+    if (child.isNull())
+        return {};
+    return LXDomNodeResolve(m_document, child);
+}
+
+QString LXDomNodeResolve::GetNodeName() const
+{
+    return IsEmpty() ? QString() : m_element.tagName();
+}
+
+QString LXDomNodeResolve::GetNodeValue() const
+{
+    if (IsEmpty())
+        return {};
+    QString text;
+    for (QDomNode node = m_element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isText())  // CDATA sections are text nodes too
+            text += node.toText().data();
+    }
+    return text;
+}
+
+bool LXDomNodeResolve::SetNodeValue(const QString& value)
+{
+    if (IsEmpty())
+        return false;
+    QDomNode node = m_element.firstChild();
+    while (!node.isNull()) {
+        const QDomNode next = node.nextSibling();
+        if (node.isText())
+            m_element.removeChild(node);
+        node = next;
+    }
+    if (!value.isEmpty())
+        m_element.insertBefore(m_document.createTextNode(value), m_element.firstChild());
+    return true;
+}
+
+QString LXDomNodeResolve::GetAttribute(const QString& name, const QString& defaultValue) const
+{
+    if (IsEmpty())
+        return defaultValue;
+    return m_element.attribute(name, defaultValue);
+}
+
+bool LXDomNodeResolve::SetAttribute(const QString& name, const QString& value)
+{
+    if (IsEmpty() || name.isEmpty())
+        return false;
+    m_element.setAttribute(name, value);
+    return true;
+}
+
+}  // namespace LXGUI

@@ -1,0 +1,15 @@
+#include "SkinStyle.h"
+
+#include <QFile>
+#include <QWidget>
+
+namespace LXGuiSkin {
+
+void ApplyModuleStyle(QWidget* widget)
+{
+    QFile file(QStringLiteral("./Skin/theme1/LXGui.qss"));
+    if (widget && file.open(QIODevice::ReadOnly | QIODevice::Text))
+        widget->setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+}  // namespace LXGuiSkin

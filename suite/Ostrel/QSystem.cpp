@@ -1,0 +1,105 @@
+#include <Ostrel/QSystem.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+const char kModeKey[] = "System/Mode";
+const char kLanguageKey[] = "System/Language";
+const char kMailEnabledKey[] = "Mail/Enabled";
+const char kMailEntriesKey[] = "Mail/Entries";
+const char kDeniedRightsKey[] = "Operator/DeniedRights";
+
+QString DefaultSettingsPath()
+{
+    const QString base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                      : QDir::currentPath();
+    return base + QStringLiteral("/Conf/Settings.ini");
+}
+
+// QSettings hands back a single entry as a plain string: accept both forms.
+QStringList ReadList(const QSettings& settings, const char* key)
+{
+    const QVariant value = settings.value(QLatin1String(key));
+    if (value.type() == QVariant::StringList)
+        return value.toStringList();
+    const QString text = value.toString();
+    return text.isEmpty() ? QStringList() : QStringList{text};
+}
+
+}  // namespace
+
+QSystem* QSystem::GetInstance()
+{
+    static QSystem instance;
+    return &instance;
+}
+
+QSystem::QSystem()
+{
+    Load();
+}
+
+void QSystem::ResetToDefaults()
+{
+    m_iMode = 1;
+    m_strLanguage = QStringLiteral("en");
+    m_bMailEnabled = false;
+    m_listMail.clear();
+    m_listDeniedRights.clear();
+}
+
+bool QSystem::Load(const QString& path)
+{
+    ResetToDefaults();
+    m_strPath = path.isEmpty() ? DefaultSettingsPath() : path;
+    if (!QFileInfo::exists(m_strPath))
+        return true;
+
+    QSettings settings(m_strPath, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return false;
+    m_iMode = settings.value(QLatin1String(kModeKey), m_iMode).toInt();
+    const QString language = settings.value(QLatin1String(kLanguageKey)).toString().trimmed();
+    if (!language.isEmpty())
+        m_strLanguage = language.toLower();
+    m_bMailEnabled = settings.value(QLatin1String(kMailEnabledKey), false).toBool();
+    m_listMail = ReadList(settings, kMailEntriesKey);
+    for (const QString& text : ReadList(settings, kDeniedRightsKey)) {
+        bool ok = false;
+        const long right = text.trimmed().toLong(&ok);
+        if (ok)
+            m_listDeniedRights.append(right);
+    }
+    return true;
+}
+
+bool QSystem::Save() const
+{
+    QSettings settings(m_strPath, QSettings::IniFormat);
+    settings.setValue(QLatin1String(kModeKey), m_iMode);
+    settings.setValue(QLatin1String(kLanguageKey), m_strLanguage);
+    settings.setValue(QLatin1String(kMailEnabledKey), m_bMailEnabled);
+    settings.setValue(QLatin1String(kMailEntriesKey), m_listMail);
+    QStringList rights;
+    for (long right : m_listDeniedRights)
+        rights.append(QString::number(right));
+    settings.setValue(QLatin1String(kDeniedRightsKey), rights);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+QString QSystem::SettingsFilePath() const { return m_strPath; }
+int QSystem::GetMode() const { return m_iMode; }
+QString QSystem::GetLanguage() const { return m_strLanguage; }
+bool QSystem::IsMailEnabled() const { return m_bMailEnabled; }
+QStringList QSystem::GetMailList() const { return m_listMail; }
+QList<long> QSystem::GetDeniedRights() const { return m_listDeniedRights; }
+void QSystem::SetMode(int iMode) { m_iMode = iMode; }
+void QSystem::SetLanguage(const QString& strLanguage) { m_strLanguage = strLanguage; }
+void QSystem::SetMailEnabled(bool bEnabled) { m_bMailEnabled = bEnabled; }
+void QSystem::SetMailList(const QStringList& listMail) { m_listMail = listMail; }
+void QSystem::SetDeniedRights(const QList<long>& listRights) { m_listDeniedRights = listRights; }

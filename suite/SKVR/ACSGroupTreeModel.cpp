@@ -1,0 +1,35 @@
+#include <SKVR/ACSGroupTreeModel.h>
+
+#include <SKVR/ACSTreeModelExpand.h>
+
+namespace SKVRModel {
+
+ACSGroupTreeModel::ACSGroupTreeModel(SKVRLogic::IDeviceManager* manager, int iMode,
+                                     QObject* parent)
+    : GroupTreeModel(manager, iMode, parent)
+{
+}
+
+ACSGroupTreeModel::~ACSGroupTreeModel()
+{
+    if (m_expand)
+        m_expand->DetachModel(this);
+}
+
+void ACSGroupTreeModel::SetExpandInterface(ACSTreeModelExpand* expand)
+{
+    if (m_expand == expand)
+        return;
+    if (m_expand)
+        m_expand->DetachModel(this);
+    m_expand = expand;
+    if (m_expand)
+        m_expand->AttachModel(this);
+}
+
+ACSTreeModelExpand* ACSGroupTreeModel::GetExpandInterface() const
+{
+    return m_expand;
+}
+
+}  // namespace SKVRModel

@@ -1,0 +1,136 @@
+#include "GroupTreeFilter.h"
+
+#include <SKVR/GroupTreeModel.h>
+
+namespace SKVRComponent {
+
+using namespace SKVRModel;
+
+namespace {
+
+bool PassesLists(int iCode, const QSet<int>& white, const QSet<int>& black)
+{
+    return (white.isEmpty() || white.contains(iCode)) && !black.contains(iCode);
+}
+
+int NodeKind(const QModelIndex& index)
+{
+    return index.data(RoleNodeKind).toInt();
+}
+
+}  // namespace
+
+GroupTreeFilter::GroupTreeFilter(QObject* parent) : QSortFilterProxyModel(parent)
+{
+    // A device stays when one of its channels matches the search.
+    setRecursiveFilteringEnabled(true);
+}
+
+void GroupTreeFilter::SetCheckHandler(CheckHandler handler)
+{
+    m_checkHandler = std::move(handler);
+}
+
+void GroupTreeFilter::SetCheckBoxEnabled(bool bEnabled)
+{
+    if (m_bCheckBox == bEnabled)
+        return;
+    beginResetModel();
+    m_bCheckBox = bEnabled;
+    endResetModel();
+}
+
+bool GroupTreeFilter::IsCheckBoxEnabled() const
+{
+    return m_bCheckBox;
+}
+
+void GroupTreeFilter::SetHideEmap(bool bHide)
+{
+    m_bHideEmap = bHide;
+    Refilter();
+}
+
+void GroupTreeFilter::AddDeviceWhite(int iType) { m_deviceWhite.insert(iType); Refilter(); }
+void GroupTreeFilter::AddDeviceBlack(int iType) { m_deviceBlack.insert(iType); Refilter(); }
+void GroupTreeFilter::AddChannelWhite(int iKind) { m_channelWhite.insert(iKind); Refilter(); }
+void GroupTreeFilter::AddChannelBlack(int iKind) { m_channelBlack.insert(iKind); Refilter(); }
+
+void GroupTreeFilter::SetSearchText(const QString& strText)
+{
+    m_strSearch = strText.trimmed();
+    Refilter();
+}
+
+void GroupTreeFilter::Refilter()
+{
+    invalidateFilter();
+}
+
+QVariant GroupTreeFilter::data(const QModelIndex& index, int role) const
+{
+    // A valid check state makes the view draw a box, whatever the flags say.
+    if (role == Qt::CheckStateRole && !m_bCheckBox)
+        return {};
+    return QSortFilterProxyModel::data(index, role);
+}
+
+bool GroupTreeFilter::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role == Qt::CheckStateRole) {
+        if (!m_bCheckBox || !m_checkHandler)
+            return false;
+        return m_checkHandler(mapToSource(index), static_cast<Qt::CheckState>(value.toInt()));
+    }
+    return QSortFilterProxyModel::setData(index, value, role);
+}
+
+Qt::ItemFlags GroupTreeFilter::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = QSortFilterProxyModel::flags(index);
+    if (m_bCheckBox)
+        result |= Qt::ItemIsUserCheckable;
+    else
+        result &= ~Qt::ItemIsUserCheckable;
+    return result & ~Qt::ItemIsEditable;
+}
+
+bool GroupTreeFilter::DevicePassesLists(const QModelIndex& device) const
+{
+    return PassesLists(device.data(RoleDeviceType).toInt(), m_deviceWhite, m_deviceBlack);
+}
+
+bool GroupTreeFilter::ChannelPassesLists(const QModelIndex& channel) const
+{
+    return DevicePassesLists(channel.parent()) &&
+           PassesLists(channel.data(RoleChannelKind).toInt(), m_channelWhite, m_channelBlack);
+}
+
+bool GroupTreeFilter::NameMatches(const QModelIndex& index) const
+{
+    return index.data(Qt::DisplayRole).toString().contains(m_strSearch, Qt::CaseInsensitive);
+}
+
+bool GroupTreeFilter::AcceptsSource(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return false;
+    switch (NodeKind(index)) {
+    case NodeKindDevice:
+        return DevicePassesLists(index) && (m_strSearch.isEmpty() || NameMatches(index));
+    case NodeKindChannel:
+        return ChannelPassesLists(index) &&
+               (m_strSearch.isEmpty() || NameMatches(index) || NameMatches(index.parent()));
+    case NodeKindEmap:
+        return !m_bHideEmap && (m_strSearch.isEmpty() || NameMatches(index));
+    default:
+        return m_strSearch.isEmpty() || NameMatches(index);
+    }
+}
+
+bool GroupTreeFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    return AcceptsSource(sourceModel()->index(sourceRow, 0, sourceParent));
+}
+
+}  // namespace SKVRComponent

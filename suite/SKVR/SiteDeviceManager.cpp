@@ -1,0 +1,281 @@
+#include <SKVR/SiteDeviceManager.h>
+
+#include "SiteParser.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QSet>
+
+#include <atomic>
+
+namespace SKVRLogic {
+
+namespace {
+
+std::atomic<int> g_liveObjects{0};
+
+}  // namespace
+
+class SiteChannel final : public IChannel
+{
+public:
+    explicit SiteChannel(const ChannelInfo& info) : m_info(info) { ++g_liveObjects; }
+
+    int64_t GetId() const override { return m_info.iChannelId; }
+    int GetType() const override { return m_info.iKind; }
+    int GetIndex() const override { return m_info.iIndex; }
+    bool IsAvailable() const override { return !m_bRemoved && m_info.bAvailable; }
+    int AddRef() override { return ++m_refs; }
+    int Release() override
+    {
+        const int left = --m_refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    const ChannelInfo& Info() const { return m_info; }
+    void MarkRemoved() { m_bRemoved = true; }
+
+private:
+    ~SiteChannel() override { --g_liveObjects; }
+
+    ChannelInfo m_info;
+    std::atomic<int> m_refs{1};
+    bool m_bRemoved = false;
+};
+
+class SiteDevice final : public IDevice
+{
+public:
+    SiteDevice(const DeviceInfo& info, std::vector<SiteChannel*> channels)
+        : m_info(info), m_channels(std::move(channels))
+    {
+        ++g_liveObjects;
+        for (SiteChannel* channel : m_channels)
+            channel->AddRef();
+    }
+
+    int64_t GetId() const override { return m_info.iDevUniqueId; }
+    int GetType() const override { return m_info.iType; }
+    bool IsAvailable() const override { return !m_bRemoved && m_info.bAvailable; }
+    IChannel* GetChannel(int iKind, int iIndex) override
+    {
+        for (SiteChannel* channel : m_channels) {
+            if (channel->GetType() == iKind && channel->GetIndex() == iIndex) {
+                channel->AddRef();
+                return channel;
+            }
+        }
+        return nullptr;
+    }
+    int AddRef() override { return ++m_refs; }
+    int Release() override
+    {
+        const int left = --m_refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    const DeviceInfo& Info() const { return m_info; }
+    void MarkRemoved() { m_bRemoved = true; }
+
+private:
+    ~SiteDevice() override
+    {
+        for (SiteChannel* channel : m_channels)
+            channel->Release();
+        --g_liveObjects;
+    }
+
+    DeviceInfo m_info;
+    std::vector<SiteChannel*> m_channels;
+    std::atomic<int> m_refs{1};
+    bool m_bRemoved = false;
+};
+
+SiteDeviceManager::SiteDeviceManager(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<int64_t>("int64_t");
+}
+
+SiteDeviceManager::~SiteDeviceManager()
+{
+    ReleaseSite();
+}
+
+void SiteDeviceManager::ReleaseSite()
+{
+    for (SiteDevice* device : qAsConst(m_devices))
+        device->Release();
+    for (SiteChannel* channel : qAsConst(m_channels))
+        channel->Release();
+    m_devices.clear();
+    m_channels.clear();
+    m_vecDeviceIds.clear();
+}
+
+QString SiteDeviceManager::DefaultSiteFilePath()
+{
+    const QString fromEnvironment = qEnvironmentVariable("KOVARA_SITE");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                      : QDir::currentPath();
+    return base + QStringLiteral("/Conf/System/Site.json");
+}
+
+bool SiteDeviceManager::Load(const QString& path)
+{
+    m_strPath = path.isEmpty() ? DefaultSiteFilePath() : path;
+    if (m_watcher && !m_watcher->files().contains(m_strPath) && QFileInfo::exists(m_strPath))
+        m_watcher->addPath(m_strPath);
+
+    QString error;
+    QByteArray bytes;
+    QFile file(m_strPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+    } else {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            error = file.errorString();
+    }
+    SiteData site;
+    if (error.isEmpty())
+        ParseSite(bytes, site, error);
+    if (!error.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Site file %1 could not be loaded: %2")
+                                    .arg(QDir::toNativeSeparators(m_strPath), error);
+        return false;
+    }
+
+    // Objects that callers still hold learn that their device or channel is gone.
+    QSet<qint64> newDevices;
+    for (const DeviceInfo& device : site.devices)
+        newDevices.insert(device.iDevUniqueId);
+    QSet<qint64> newChannels;
+    for (const ChannelInfo& channel : site.channels)
+        newChannels.insert(channel.iChannelId);
+    std::vector<int64_t> removed;
+    for (int64_t id : m_vecDeviceIds) {
+        if (!newDevices.contains(id)) {
+            removed.push_back(id);
+            m_devices.value(id)->MarkRemoved();
+        }
+    }
+    for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
+        if (!newChannels.contains(it.key()))
+            it.value()->MarkRemoved();
+    }
+    ReleaseSite();
+
+    for (const ChannelInfo& channel : site.channels)
+        m_channels.insert(channel.iChannelId, new SiteChannel(channel));
+    for (const DeviceInfo& device : site.devices) {
+        std::vector<SiteChannel*> channels;
+        for (int64_t channelId : device.vecChannelIds)
+            channels.push_back(m_channels.value(channelId));
+        m_devices.insert(device.iDevUniqueId, new SiteDevice(device, std::move(channels)));
+        m_vecDeviceIds.push_back(device.iDevUniqueId);
+    }
+
+    for (int64_t id : removed)
+        emit SignalDeviceRemoved(id);
+    emit SignalSiteChanged();
+    return true;
+}
+
+bool SiteDeviceManager::Reload()
+{
+    return Load(m_strPath);
+}
+
+QString SiteDeviceManager::SiteFilePath() const
+{
+    return m_strPath;
+}
+
+void SiteDeviceManager::SetWatchFile(bool bWatch)
+{
+    if (!bWatch) {
+        delete m_watcher;
+        m_watcher = nullptr;
+        return;
+    }
+    if (m_watcher)
+        return;
+    m_watcher = new QFileSystemWatcher(this);
+    const QString path = m_strPath.isEmpty() ? DefaultSiteFilePath() : m_strPath;
+    if (QFileInfo::exists(path))
+        m_watcher->addPath(path);
+    // Editors replace the file rather than write it: watch the folder as well.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).isDir())
+        m_watcher->addPath(folder);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &SiteDeviceManager::OnFileChanged);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            &SiteDeviceManager::OnFileChanged);
+}
+
+void SiteDeviceManager::OnFileChanged()
+{
+    if (!QFileInfo::exists(m_strPath))
+        return;
+    Reload();
+}
+
+std::vector<int64_t> SiteDeviceManager::GetDeviceIds() const
+{
+    return m_vecDeviceIds;
+}
+
+int SiteDeviceManager::GetDeviceInfo(int64_t iDevUniqueId, DeviceInfo& info) const
+{
+    const SiteDevice* device = m_devices.value(iDevUniqueId);
+    if (!device)
+        return RESULT_UNKNOWN_ID;
+    info = device->Info();
+    return RESULT_OK;
+}
+
+IDevice* SiteDeviceManager::GetDevice(int64_t iDevUniqueId)
+{
+    SiteDevice* device = m_devices.value(iDevUniqueId);
+    if (device)
+        device->AddRef();
+    return device;
+}
+
+int SiteDeviceManager::GetDeviceType(int64_t iDevUniqueId) const
+{
+    const SiteDevice* device = m_devices.value(iDevUniqueId);
+    return device ? device->GetType() : -1;
+}
+
+bool SiteDeviceManager::IsDeviceAvailable(int64_t iDevUniqueId) const
+{
+    const SiteDevice* device = m_devices.value(iDevUniqueId);
+    return device && device->IsAvailable();
+}
+
+int SiteDeviceManager::GetChannelInfo(int64_t iChannelId, ChannelInfo& info) const
+{
+    const SiteChannel* channel = m_channels.value(iChannelId);
+    if (!channel)
+        return RESULT_UNKNOWN_ID;
+    info = channel->Info();
+    return RESULT_OK;
+}
+
+int SiteDeviceManager::LiveObjectCount()
+{
+    return g_liveObjects;
+}
+
+}  // namespace SKVRLogic

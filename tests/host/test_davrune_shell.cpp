@@ -1,0 +1,132 @@
+// The main-form stand-in, loaded as the host loads it: each menu choice ends
+// RunShell with its exit action, and RunShell can run again after a reload.
+#include <LXPluginAPI/IWidget.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPluginLoader>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QMainWindow* shellWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<QMainWindow*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// Once the main window shows: answers any message box with `answer`, then triggers
+// each action in turn (an empty name closes the window instead). The caller keeps
+// the driver until RunShell has returned.
+std::unique_ptr<QTimer> driveShell(const QStringList& actions, QMessageBox::StandardButton answer,
+                                   QStringList* titles)
+{
+    auto timer = std::make_unique<QTimer>();
+    auto pending = std::make_shared<QStringList>(actions);
+    QTimer* ticker = timer.get();
+    QObject::connect(ticker, &QTimer::timeout, [=] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QAbstractButton* button = box->button(answer);
+            button ? button->click() : box->accept();
+            return;
+        }
+        if (pending->isEmpty())
+            return;
+        QMainWindow* window = shellWindow();
+        if (!window)
+            return;
+        if (titles && titles->isEmpty())
+            *titles << window->windowTitle();
+        const QString name = pending->takeFirst();
+        if (name.isEmpty())
+            window->close();
+        else if (auto* action = window->findChild<QAction*>(name))
+            // Queued, so that this driver keeps ticking while the action runs a message box.
+            QTimer::singleShot(0, action, &QAction::trigger);
+    });
+    timer->start(50);
+    // A case that goes wrong must fail, not hang: close whatever is left.
+    QTimer::singleShot(20000, timer.get(), [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        QApplication::closeAllWindows();
+    });
+    return timer;
+}
+
+}  // namespace
+
+class TestDavruneShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void exitActions_data();
+    void exitActions();
+    void runsAgainAfterReload();
+
+private:
+    QPluginLoader m_loader{QStringLiteral(DAVRUNE_PLUGIN)};
+    LXPluginAPI::IWidget* m_shell = nullptr;
+};
+
+void TestDavruneShell::initTestCase()
+{
+    m_shell = qobject_cast<LXPluginAPI::IWidget*>(m_loader.instance());
+    QVERIFY2(m_shell, qPrintable(m_loader.errorString()));
+}
+
+void TestDavruneShell::cleanup()
+{
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/Tmp")).removeRecursively();
+}
+
+void TestDavruneShell::exitActions_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<bool>("downloadWaiting");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("restart") << QStringList{"actionRestart"} << false << 1;
+    QTest::newRow("reload") << QStringList{"actionReload"} << false << 3;
+    QTest::newRow("quit") << QStringList{"actionQuit"} << false << 0;
+    QTest::newRow("window closed") << QStringList{""} << false << 0;
+    QTest::newRow("upgrade with a download waiting") << QStringList{"actionUpgrade"} << true << 2;
+    QTest::newRow("upgrade without a download stays open")
+        << QStringList{"actionUpgrade", "actionQuit"} << false << 0;
+}
+
+void TestDavruneShell::exitActions()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(bool, downloadWaiting);
+    QFETCH(int, expected);
+
+    if (downloadWaiting)
+        QVERIFY(QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/Tmp/Packet")));
+
+    QStringList titles;
+    const auto driver = driveShell(actions, QMessageBox::Yes, &titles);
+    QCOMPARE(m_shell->RunShell("Kovara-AC"), expected);
+    QCOMPARE(titles, QStringList{QStringLiteral("Kovara-AC")});
+}
+
+void TestDavruneShell::runsAgainAfterReload()
+{
+    auto driver = driveShell({QStringLiteral("actionReload")}, QMessageBox::Yes, nullptr);
+    QCOMPARE(m_shell->RunShell("Kovara-AC"), 3);
+    driver = driveShell({QStringLiteral("actionRestart")}, QMessageBox::Yes, nullptr);
+    QCOMPARE(m_shell->RunShell("Kovara-AC"), 1);
+}
+
+QTEST_MAIN(TestDavruneShell)
+#include "test_davrune_shell.moc"

@@ -1,5 +1,7 @@
 #include "HttpTestServer.h"
 
+#include <charconv>
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -39,12 +41,18 @@ bool parseRange(const std::string& header, std::int64_t& first, std::int64_t& la
     const std::string prefix = "bytes=";
     if (header.compare(0, prefix.size(), prefix) != 0)
         return false;
-    const std::string spec = header.substr(prefix.size());
-    const size_t dash = spec.find('-');
-    if (dash == std::string::npos || dash == 0 || spec.find(',') != std::string::npos)
+    const std::string rangeText = header.substr(prefix.size());
+    const size_t dash = rangeText.find('-');
+    if (dash == std::string::npos || dash == 0 || rangeText.find(',') != std::string::npos)
         return false;
-    first = std::stoll(spec.substr(0, dash));
-    last = dash + 1 < spec.size() ? std::stoll(spec.substr(dash + 1)) : -1;
+    // from_chars instead of stoll: a malformed header must not throw inside the server.
+    const char* begin = rangeText.data();
+    const char* end = begin + rangeText.size();
+    if (std::from_chars(begin, begin + dash, first).ec != std::errc())
+        return false;
+    last = -1;
+    if (dash + 1 < rangeText.size() && std::from_chars(begin + dash + 1, end, last).ec != std::errc())
+        return false;
     return true;
 }
 

@@ -18,17 +18,12 @@ namespace {
 
 std::atomic<int> g_liveObjects{0};
 
-}  // namespace
-
-class SiteChannel final : public IChannel
+// The reference count shared by site devices and channels: the object deletes
+// itself when the last holder releases it.
+template <class Interface>
+class RefCounted : public Interface
 {
 public:
-    explicit SiteChannel(const ChannelInfo& info) : m_info(info) { ++g_liveObjects; }
-
-    int64_t GetId() const override { return m_info.iChannelId; }
-    int GetType() const override { return m_info.iKind; }
-    int GetIndex() const override { return m_info.iIndex; }
-    bool IsAvailable() const override { return !m_bRemoved && m_info.bAvailable; }
     int AddRef() override { return ++m_refs; }
     int Release() override
     {
@@ -38,24 +33,40 @@ public:
         return left;
     }
 
+protected:
+    RefCounted() { ++g_liveObjects; }
+    ~RefCounted() override { --g_liveObjects; }
+
+private:
+    std::atomic<int> m_refs{1};
+};
+
+}  // namespace
+
+class SiteChannel final : public RefCounted<IChannel>
+{
+public:
+    explicit SiteChannel(const ChannelInfo& info) : m_info(info) {}
+
+    int64_t GetId() const override { return m_info.iChannelId; }
+    int GetType() const override { return m_info.iKind; }
+    int GetIndex() const override { return m_info.iIndex; }
+    bool IsAvailable() const override { return !m_bRemoved && m_info.bAvailable; }
+
     const ChannelInfo& Info() const { return m_info; }
     void MarkRemoved() { m_bRemoved = true; }
 
 private:
-    ~SiteChannel() override { --g_liveObjects; }
-
     ChannelInfo m_info;
-    std::atomic<int> m_refs{1};
     bool m_bRemoved = false;
 };
 
-class SiteDevice final : public IDevice
+class SiteDevice final : public RefCounted<IDevice>
 {
 public:
     SiteDevice(const DeviceInfo& info, std::vector<SiteChannel*> channels)
         : m_info(info), m_channels(std::move(channels))
     {
-        ++g_liveObjects;
         for (SiteChannel* channel : m_channels)
             channel->AddRef();
     }
@@ -73,14 +84,6 @@ public:
         }
         return nullptr;
     }
-    int AddRef() override { return ++m_refs; }
-    int Release() override
-    {
-        const int left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     const DeviceInfo& Info() const { return m_info; }
     void MarkRemoved() { m_bRemoved = true; }
@@ -90,12 +93,10 @@ private:
     {
         for (SiteChannel* channel : m_channels)
             channel->Release();
-        --g_liveObjects;
     }
 
     DeviceInfo m_info;
     std::vector<SiteChannel*> m_channels;
-    std::atomic<int> m_refs{1};
     bool m_bRemoved = false;
 };
 

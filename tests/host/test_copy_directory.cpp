@@ -1,43 +1,14 @@
+#include "FileTree.h"
 #include "ShellHost.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-using Tree = QMap<QString, QByteArray>;  // relative file path -> content
-
-bool writeTree(const QString& root, const Tree& tree)
-{
-    if (!QDir().mkpath(root))
-        return false;
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
-        const QString path = root + QLatin1Char('/') + it.key();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
-            return false;
-    }
-    return true;
-}
-
-Tree readTree(const QString& root)
-{
-    Tree tree;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        tree.insert(QDir(root).relativeFilePath(path), file.readAll());
-    }
-    return tree;
-}
-
-}  // namespace
+using Tree = kovara::test::FileTree;
+using kovara::test::readFileTree;
+using kovara::test::writeFileTree;
 
 class TestCopyDirectory : public QObject
 {
@@ -93,27 +64,27 @@ void TestCopyDirectory::copy()
     const QString sourceDir = root.filePath(QStringLiteral("source"));
     const QString targetDir = root.filePath(targetName);
     if (sourceExists)
-        QVERIFY(writeTree(sourceDir, source));
+        QVERIFY(writeFileTree(sourceDir, source));
     if (!targetBefore.isEmpty())
-        QVERIFY(writeTree(targetDir, targetBefore));
+        QVERIFY(writeFileTree(targetDir, targetBefore));
 
     QCOMPARE(CopyDirectory(sourceDir, targetDir), expected);
 
-    QCOMPARE(readTree(targetDir), targetAfter);
+    QCOMPARE(readFileTree(targetDir), targetAfter);
     QCOMPARE(QFileInfo::exists(sourceDir), sourceRemains);
 }
 
 void TestCopyDirectory::copiesLinkAsFile()
 {
     QTemporaryDir root;
-    QVERIFY(writeTree(root.path(), {{"outside.txt", "pointed at"}, {"source/plain", "p"}}));
+    QVERIFY(writeFileTree(root.path(), {{"outside.txt", "pointed at"}, {"source/plain", "p"}}));
     QVERIFY(QFile::link(root.filePath(QStringLiteral("outside.txt")), root.filePath(QStringLiteral("source/link"))));
 
     QVERIFY(CopyDirectory(root.filePath(QStringLiteral("source")), root.filePath(QStringLiteral("target"))));
 
     const QFileInfo copied(root.filePath(QStringLiteral("target/link")));
     QVERIFY(!copied.isSymLink());
-    QCOMPARE(readTree(root.filePath(QStringLiteral("target"))), (Tree{{"link", "pointed at"}, {"plain", "p"}}));
+    QCOMPARE(readFileTree(root.filePath(QStringLiteral("target"))), (Tree{{"link", "pointed at"}, {"plain", "p"}}));
     QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("outside.txt"))));
 }
 

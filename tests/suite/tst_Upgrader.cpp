@@ -1,29 +1,17 @@
 // The upgrader stand-in: argument checks that touch nothing, a whole installation,
 // and waiting for a host that still runs.
+#include "FileTree.h"
 #include "Installer.h"
 #include "TempAppDir.h"
 
-#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-using Tree = QMap<QString, QByteArray>;
-
-Tree readTree(const QString& root)
-{
-    Tree tree;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        tree.insert(QDir(root).relativeFilePath(path), file.readAll());
-    }
-    return tree;
-}
+using Tree = kovara::test::FileTree;
+using kovara::test::readFileTree;
 
 bool writeFile(const QString& path, const QByteArray& content, bool executable = false)
 {
@@ -93,14 +81,14 @@ void TestUpgrader::badArgumentsTouchNothing()
     Installation setup;
     arguments.replaceInStrings(QStringLiteral("%tmp%"), setup.tmp());
     arguments.replaceInStrings(QStringLiteral("%host%"), setup.host());
-    const Tree before = readTree(setup.root.path());
+    const Tree before = readFileTree(setup.root.path());
 
     QStringList log;
     QCOMPARE(runUpgrader(arguments, [&](const QString& line) { log << line; }), 2);
 
     QCOMPARE(log.size(), 1);
     QVERIFY2(log.first().contains(message), qPrintable(log.first()));
-    QCOMPARE(readTree(setup.root.path()), before);
+    QCOMPARE(readFileTree(setup.root.path()), before);
 }
 
 void TestUpgrader::installsAndRestarts()
@@ -109,7 +97,7 @@ void TestUpgrader::installsAndRestarts()
     QStringList log;
     QCOMPARE(runUpgrader({setup.tmp(), setup.host()}, [&](const QString& line) { log << line; }), 0);
 
-    const Tree app = readTree(setup.root.filePath(QStringLiteral("app")));
+    const Tree app = readFileTree(setup.root.filePath(QStringLiteral("app")));
     QCOMPARE(app.value(QStringLiteral("old.txt")), QByteArray("new"));
     QCOMPARE(app.value(QStringLiteral("Upgrade/Upgrade")), QByteArray("new upgrader"));
     QCOMPARE(app.value(QStringLiteral(".hidden")), QByteArray("h"));
@@ -135,7 +123,7 @@ void TestUpgrader::waitsForRunningHost()
     // The packet went in only after the host had ended.
     QVERIFY(running.state() == QProcess::NotRunning || running.waitForFinished(100));
     QCOMPARE(running.exitCode(), 0);
-    QCOMPARE(readTree(setup.root.filePath(QStringLiteral("app"))).value(QStringLiteral("old.txt")),
+    QCOMPARE(readFileTree(setup.root.filePath(QStringLiteral("app"))).value(QStringLiteral("old.txt")),
              QByteArray("new"));
 }
 

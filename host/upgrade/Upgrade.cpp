@@ -1,29 +1,426 @@
 #include "Upgrade.h"
 
+#include "ModuleCatalogue.h"
+#include "ServerClusterInfo.h"
+#include "UpgradeHttpClient.h"
+#include "VersionQuery.h"
 #include "platform.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStorageInfo>
+#include <QUrl>
 
-CUpgrade::CUpgrade(QObject* parent)
-    : QObject(parent)
+#include <algorithm>
+
+namespace {
+
+QDebug debugLog()
 {
+    return QMessageLogger().debug();
+}
+
+// A package file name taken from a server address must name a file inside the
+// temporary directory, nothing above or beside it.
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+// The download phase counts for 80 of the 100 points; larger-than-stated packages
+// stay at 80 until the final signal.
+int downloadProgress(double downloadedBytes, double expectedBytes)
+{
+    return std::min(80, int(80.0 * downloadedBytes / expectedBytes));
+}
+
+// Undoes a safe copy's creations, the last first; directories only on the second pass.
+void removeCreatedPaths(const QVector<QString>& createdPaths, bool directoriesOnly)
+{
+    for (auto it = createdPaths.crbegin(); it != createdPaths.crend(); ++it) {
+        const QFileInfo created(*it);
+        if (created.isDir() && !created.isSymLink())
+            QDir(*it).removeRecursively();
+        else if (!directoriesOnly)
+            QFile::remove(*it);
+    }
+}
+
+bool fileMatchesSha256(const QString& path, const QString& expectedHex)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return false;
+    return QString::fromLatin1(hash.result().toHex()) == expectedHex.toLower();
+}
+
+}  // namespace
+
+CUpgrade::CUpgrade()
+{
+    setAppDir(QCoreApplication::applicationDirPath());
+    qRegisterMetaType<UpgradeOpError>("UpgradeOpError");
+    qRegisterMetaType<QVector<ModuleVersion>>("QVector<ModuleVersion>");
+}
+
+CUpgrade::~CUpgrade()
+{
+    abort = true;
+    // Destroying a running QThread ends the process; a download stops at its next block.
+    wait();
+    expectedBytes = 0;
+    downloadedBytes = 0;
+    lastProgress = 0;
+}
+
+void CUpgrade::setAppDir(const QString& dir)
+{
+    appDir = dir;
+    tmpDir = appDir + QDir::separator() + QStringLiteral("Tmp");
+    clusterConfigPath = appDir + QDir::separator() + QStringLiteral("Conf/System/UpgradeServerCluster.xml");
+    sevenZipPath = appDir + QDir::separator() + kovara::platform::sevenZipProgramName();
+    packetDir = tmpDir + QDir::separator() + QStringLiteral("Packet");
+    backupDir = tmpDir + QDir::separator() + QStringLiteral("Backup");
+}
+
+void CUpgrade::setOperation(int value)
+{
+    operation = value;
+}
+
+void CUpgrade::setLocalModuleVersions(const QVector<ModuleVersion>& modules)
+{
+    localModules = modules;
+}
+
+void CUpgrade::setUpgradeModules(const QVector<ModuleVersion>& modules)
+{
+    upgradeModules = modules;
+}
+
+void CUpgrade::setHttpTimeouts(const HttpTimeouts& value)
+{
+    timeouts = value;
+}
+
+void CUpgrade::setTmpDir(const QString& dir)
+{
+    tmpDir = dir;
+    packetDir = tmpDir + QDir::separator() + QStringLiteral("Packet");
+    backupDir = tmpDir + QDir::separator() + QStringLiteral("Backup");
+}
+
+void CUpgrade::stop()
+{
+    abort = true;
+}
+
+bool CUpgrade::removeTmpDir()
+{
+    QDir dir(tmpDir);
+    return !dir.exists() || dir.removeRecursively();
+}
+
+void CUpgrade::run()
+{
+    switch (operation) {
+    case GetUpdateModuleVersion: {
+        QVector<ModuleVersion> needUpgrade;
+        QVector<ModuleVersion> serverModules;
+        const UpgradeOpError code = getUpdateModuleVersion(localModules, needUpgrade, serverModules);
+        emit signalGetUpdateModuleVersionFinish(code, needUpgrade, serverModules);
+        break;
+    }
+    case GetUpgradePacket:
+        emit signalGetUpgradePacketStatus(getUpgradePacket(upgradeModules), true, 100);
+        break;
+    case InstallUpgrade:
+        emit signalUpgradeFinish(upgradeTmpDirToDstDir());
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Operation 1 ------------------------------------------------------------------
+
+bool CUpgrade::getVersionInfoFromServer(const ServerClusterInfo& info, QVector<ModuleVersion>& serverModules)
+{
+    return kovara::upgrade::queryServerModules(info, timeouts, serverModules);
+}
+
+UpgradeOpError CUpgrade::getUpdateModuleVersion(const QVector<ModuleVersion>& modules,
+                                                QVector<ModuleVersion>& needUpgrade,
+                                                QVector<ModuleVersion>& serverModules)
+{
+    ServerClusterInfo info;
+    if (!readServerClusterInfo(clusterConfigPath, info)) {
+        debugLog() << "read upgrade server cluster info from cfg failed";
+        return UpgradeOpReadConfigFailed;
+    }
+    if (!getVersionInfoFromServer(info, serverModules)) {
+        debugLog() << "getVersionInfoFromServer failed";
+        return UpgradeOpNetworkFailed;
+    }
+    needUpgrade.clear();
+    if (!getUpdateModuleInfo(modules, serverModules, needUpgrade)) {
+        debugLog() << "getUpdateModuleInfo failed";
+        return UpgradeOpModuleInfoFailed;
+    }
+    return UpgradeOpSuccess;
+}
+
+// --- Operation 2 ------------------------------------------------------------------
+
+UpgradeOpError CUpgrade::getUpgradePacket(const QVector<ModuleVersion>& modules)
+{
+    const UpgradeOpError code = downloadUpgradePackets(modules);
+    if (code != UpgradeOpSuccess && QFileInfo::exists(tmpDir))
+        QDir(tmpDir).removeRecursively();
+    return code;
+}
+
+UpgradeOpError CUpgrade::downloadUpgradePackets(const QVector<ModuleVersion>& modules)
+{
+    if (modules.isEmpty()) {
+        debugLog() << "no module need update";
+        return UpgradeOpNoModuleNeedUpdate;
+    }
+    downloadedBytes = 0;
+    expectedBytes = 0;
+    for (const ModuleVersion& module : modules)
+        expectedBytes += module.size * 1024 * 1024;
+    lastProgress = 0;
+
+    if (!createTmpDirForUpgrade()) {
+        debugLog() << "createTmpDirForUpgrade failed";
+        return UpgradeOpCreateDirFailed;
+    }
+    if (!QFileInfo::exists(packetDir) && !QDir().mkpath(packetDir)) {
+        debugLog() << "mkdir " << packetDir << " failed!";
+        return UpgradeOpCreateDirFailed;
+    }
+    for (const ModuleVersion& module : modules) {
+        const UpgradeOpError code = downloadOnePackage(module);
+        if (code != UpgradeOpSuccess)
+            return code;
+    }
+    if (!testCanUpgrade()) {
+        debugLog() << "test can upgrade failed!";
+        return UpgradeOpTestCanUpgradeFailed;
+    }
+    return UpgradeOpSuccess;
+}
+
+UpgradeOpError CUpgrade::downloadOnePackage(const ModuleVersion& module)
+{
+    CUpgradeHttpClient client;
+    client.initData();
+    client.setTimeOut(timeouts.connectTimeoutMs, timeouts.lowSpeedLimit, timeouts.lowSpeedTime);
+
+    const QString name = QUrl(module.strUrl, QUrl::TolerantMode).fileName(QUrl::FullyDecoded);
+    if (!isPlainFileName(name))
+        return UpgradeOpNetworkFailed;
+
+    const QString path = tmpDir + QDir::separator() + name;
+    if (downloadFile.isOpen())
+        downloadFile.close();
+    downloadFile.setFileName(path);
+    if (!downloadFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return UpgradeOpFileFailed;
+
+    DownloadSink sink;
+    sink.write = &CUpgrade::writeDownloadData;
+    sink.context = this;
+    const int result = client.download(module.strUrl, sink);
+    downloadFile.close();
+    if (result != 0) {
+        debugLog() << "get " << module.strUrl << " failed";
+        return UpgradeOpNetworkFailed;
+    }
+    if (!module.strSha256.isEmpty() && !fileMatchesSha256(path, module.strSha256)) {
+        debugLog() << "package" << path << "does not match the Sha256 checksum of module" << module.strID;
+        return UpgradeOpNetworkFailed;
+    }
+    if (!do7z(sevenZipPath, path, packetDir)) {
+        debugLog() << "do7z " << path << " to " << packetDir << " failed!";
+        return UpgradeOpUnpackFailed;
+    }
+    return UpgradeOpSuccess;
+}
+
+size_t CUpgrade::writeDownloadData(void* pData, size_t iSize, size_t iCount, void* pContext)
+{
+    return static_cast<CUpgrade*>(pContext)->onDownloadData(static_cast<const char*>(pData), iSize, iCount);
+}
+
+size_t CUpgrade::onDownloadData(const char* data, size_t elementSize, size_t count)
+{
+    if (abort)
+        return 0;
+    const size_t n = elementSize * count;
+    if (downloadFile.isOpen() && downloadFile.write(data, qint64(n)) != qint64(n))
+        return 0;
+    downloadedBytes += double(n);
+    if (expectedBytes != 0) {
+        const int progress = downloadProgress(downloadedBytes, expectedBytes);
+        if (progress - lastProgress > 5) {
+            emit signalGetUpgradePacketStatus(UpgradeOpSuccess, false, progress);
+            lastProgress = progress;
+        }
+    }
+    return n;
+}
+
+bool CUpgrade::createTmpDirForUpgrade()
+{
+    if (tmpDir.isEmpty()) {
+        debugLog() << "tmp dir is null";
+        return false;
+    }
+    return QDir().mkpath(tmpDir);
+}
+
+bool CUpgrade::do7z(const QString& program, const QString& archive, const QString& targetDir)
+{
+    const QStringList arguments{QStringLiteral("x"), archive, QStringLiteral("-o") + targetDir,
+                                QStringLiteral("-aoa")};
+    QProcess process;
+    process.start(program, arguments, QIODevice::ReadWrite);
+    if (!process.waitForStarted(-1)) {
+        debugLog() << "7z " << arguments << " start failed! error is " << process.errorString();
+        return false;
+    }
+    // Nothing is typed in: an archive that asks for a password fails instead of waiting forever.
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    if (process.exitStatus() == QProcess::CrashExit) {
+        debugLog() << "excute 7z " << arguments << " failed!";
+        return false;
+    }
+    // 7-Zip exits normally also for a broken archive, with code 2 and above, after
+    // writing what it could; 1 is a warning.
+    if (process.exitCode() >= 2) {
+        debugLog() << "excute 7z " << arguments << " failed! exit code is " << process.exitCode();
+        return false;
+    }
+    debugLog() << "excute 7z " << arguments << " finished!";
+    return true;
+}
+
+bool CUpgrade::testCanUpgrade()
+{
+    const QFileInfo executable(QCoreApplication::applicationFilePath());
+    if (!executable.exists() || !executable.isWritable()) {
+        debugLog() << "app dir can not be write";
+        return false;
+    }
+    debugLog() << "app dir can be write";
+
+    qint64 count = 0;
+    const qint64 size = dirSize(tmpDir, count);
+    debugLog() << count << "files in directory, toatal size is " << size;
+    const qint64 free = freeSpace(appDir);
+    debugLog() << "RemainSize size is " << free;
+    if (free >= 2 * size) {
+        if (!QFileInfo::exists(backupDir) && !QDir().mkdir(backupDir)) {
+            debugLog() << "mkdir " << backupDir << "failed!";
+            return false;
+        }
+        return true;
+    }
+    debugLog() << "Driver space does not enough";
+    return false;
+}
+
+qint64 CUpgrade::dirSize(const QString& path, qint64& count)
+{
+    QStringList openDirs;
+    return dirSizeBelow(path, count, openDirs);
+}
+
+qint64 CUpgrade::dirSizeBelow(const QString& path, qint64& count, QStringList& openDirs)
+{
+    const QFileInfo info(path);
+    if (info.isFile()) {
+        ++count;
+        return info.size();
+    }
+    if (!info.isDir())
+        return 0;
+    // Links are followed, so a link back to a directory being summed would never end.
+    const QString canonical = info.canonicalFilePath();
+    if (openDirs.contains(canonical))
+        return 0;
+    openDirs.append(canonical);
+
+    const QDir dir(path);
+    qint64 total = 0;
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+        ++count;
+        total += file.size();
+    }
+    for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        total += dirSizeBelow(sub.filePath(), count, openDirs);
+        debugLog() << sub.filePath() << " size is " << total;
+    }
+    openDirs.removeLast();
+    return total;
+}
+
+qint64 CUpgrade::freeSpace(const QString& path)
+{
+    const QStorageInfo storage(path);
+    return storage.isValid() ? storage.bytesAvailable() : 0;
+}
+
+// --- Operation 3 ------------------------------------------------------------------
+
+UpgradeOpError CUpgrade::upgradeTmpDirToDstDir()
+{
+    debugLog() << "Upgrade Tmp Dir To DstDir";
+    QDir(backupDir).removeRecursively();
+
+    CopyDirParam param;
+    param.strBackupDir = backupDir;
+    if (copyDir(packetDir, appDir, 1, &param)) {
+        debugLog() << "copyDir success";
+        if (QFileInfo::exists(tmpDir))
+            QDir(tmpDir).removeRecursively();
+        return UpgradeOpSuccess;
+    }
+
+    debugLog() << "copyDir failed";
+    removeCreatedPaths(param.createdPaths, false);
+    const bool restored = copyDir(backupDir, appDir, 2, nullptr);
+    // The backup tree mirrors every directory the copy visited, so the restore brings
+    // back the created ones, empty; nothing of the old tree lived in them.
+    removeCreatedPaths(param.createdPaths, true);
+    if (restored && QFileInfo::exists(tmpDir))
+        QDir(tmpDir).removeRecursively();
+    return UpgradeOpFileFailed;
 }
 
 bool CUpgrade::startUpgrade(const QString& tmpDirOverride)
 {
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const QString program = appDir + QDir::separator() + QStringLiteral("Upgrade/")
+    const QString applicationDir = QCoreApplication::applicationDirPath();
+    const QString program = applicationDir + QDir::separator() + QStringLiteral("Upgrade/")
                             + kovara::platform::upgraderProgramName();
-    const QString tmpDir = tmpDirOverride.isEmpty()
-                               ? appDir + QDir::separator() + QStringLiteral("Tmp")
-                               : tmpDirOverride;
-    const QStringList arguments{tmpDir, QCoreApplication::applicationFilePath()};
+    const QString tmpDirectory = tmpDirOverride.isEmpty()
+                                     ? applicationDir + QDir::separator() + QStringLiteral("Tmp")
+                                     : tmpDirOverride;
+    const QStringList arguments{tmpDirectory, QCoreApplication::applicationFilePath()};
 
     if (!QProcess::startDetached(program, arguments)) {
-        QMessageLogger().debug() << "start upgrade failed!";
+        debugLog() << "start upgrade failed!";
         return false;
     }
     QCoreApplication::quit();

@@ -1,20 +1,107 @@
 #pragma once
 
+#include "CopyDir.h"
+#include "ModuleVersion.h"
+#include "UpgradeTypes.h"
 #include "kovara_export.h"
 
-#include <QObject>
+#include <QFile>
 #include <QString>
+#include <QThread>
+#include <QVector>
 
-// The online upgrade engine.
-class KOVARA_EXPORT CUpgrade : public QObject
+#include <atomic>
+
+struct ServerClusterInfo;
+
+// The online upgrade engine: each run performs one operation on the engine's own
+// thread (version query, package download and unpacking, or installation) and
+// reports it through a queued signal.
+class KOVARA_EXPORT CUpgrade : public QThread
 {
     Q_OBJECT
 
 public:
-    explicit CUpgrade(QObject* parent = nullptr);
+    enum UpgradeOperation {
+        GetUpdateModuleVersion = 1,
+        GetUpgradePacket = 2,
+        InstallUpgrade = 3,
+    };
+
+    CUpgrade();
+    // Stops a download in progress and waits for the run to end.
+    ~CUpgrade() override;
+
+    // Setters are for the time when no run is in progress.
+    void setOperation(int operation);
+    void setLocalModuleVersions(const QVector<ModuleVersion>& modules);
+    void setUpgradeModules(const QVector<ModuleVersion>& modules);
+    void setHttpTimeouts(const HttpTimeouts& timeouts);
+    void setTmpDir(const QString& dir);
+
+    // Makes the running download stop at its next data block; any thread.
+    void stop();
+
+    // True when the temporary directory does not exist or was removed.
+    bool removeTmpDir();
 
     // Starts the upgrader program detached with the temporary directory (tmpDirOverride,
     // or the application's "Tmp" when empty) and this executable's path, then asks the
     // application to quit. False, with a log line, when the program cannot be started.
     static bool startUpgrade(const QString& tmpDirOverride);
+
+signals:
+    void signalGetUpdateModuleVersionFinish(UpgradeOpError upgradeOpErr, QVector<ModuleVersion> vecNeedUpgrade,
+                                            QVector<ModuleVersion> vecServerModuleVersion);
+    void signalGetUpgradePacketStatus(UpgradeOpError upgradeOpErr, bool isFinished, int progess);
+    void signalUpgradeFinish(UpgradeOpError upgradeOpErr);
+
+protected:
+    void run() override;
+
+    // Operation 1.
+    bool getVersionInfoFromServer(const ServerClusterInfo& info, QVector<ModuleVersion>& serverModules);
+    UpgradeOpError getUpdateModuleVersion(const QVector<ModuleVersion>& localModules,
+                                          QVector<ModuleVersion>& needUpgrade,
+                                          QVector<ModuleVersion>& serverModules);
+
+    // Operation 2.
+    UpgradeOpError getUpgradePacket(const QVector<ModuleVersion>& modules);
+    UpgradeOpError downloadUpgradePackets(const QVector<ModuleVersion>& modules);
+    size_t onDownloadData(const char* data, size_t elementSize, size_t count);
+    bool createTmpDirForUpgrade();
+    bool do7z(const QString& program, const QString& archive, const QString& targetDir);
+    bool testCanUpgrade();
+    qint64 dirSize(const QString& path, qint64& count);
+    // Bytes available to the user on the volume of path; virtual so that a test can
+    // put the disk check at its boundary.
+    virtual qint64 freeSpace(const QString& path);
+
+    // Operation 3.
+    UpgradeOpError upgradeTmpDirToDstDir();
+
+    // Moves the engine to another application directory and recomputes every path
+    // below it, as the constructor does; tests install into directories of their own.
+    void setAppDir(const QString& dir);
+
+    QString appDir;
+    QString tmpDir;
+    QString clusterConfigPath;
+    QString sevenZipPath;
+    QString packetDir;
+    QString backupDir;
+    int operation = 0;
+    QVector<ModuleVersion> localModules;
+    QVector<ModuleVersion> upgradeModules;
+    std::atomic<bool> abort{false};
+    QFile downloadFile;
+    double expectedBytes = 0;
+    double downloadedBytes = 0;
+    int lastProgress = 0;
+    HttpTimeouts timeouts;
+
+private:
+    static size_t writeDownloadData(void* pData, size_t iSize, size_t iCount, void* pContext);
+    UpgradeOpError downloadOnePackage(const ModuleVersion& module);
+    qint64 dirSizeBelow(const QString& path, qint64& count, QStringList& openDirs);
 };

@@ -1,0 +1,135 @@
+// copyDir in mode 1 (with backup) against `cp -a` of the same tree plus its backup.
+//
+// Run by hand (it is not a CTest test):
+//   KOVARA_BUILD_DIR=build-upgrade scripts/build.sh --target bench_copy_dir
+//   build-upgrade/bench/upgrade/bench_copy_dir [work-dir=/tmp] [runs=3]
+//
+// The tree: 10,000 small files (1 KiB, 100 folders of 100) and 20 files of 20 MiB.
+// The target already holds the same tree, so every file is replaced and backed up.
+//   copyDir:  copyDir(source, target, 1, {backup})
+//   cp -a:    cp -a target backup && cp -a source/. target
+// Each run starts from a fresh copy of the target (not timed); medians are printed.
+
+#include "CopyDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+bool makeTree(const QString& root, char salt)
+{
+    QRandomGenerator generator{quint32(salt)};
+    for (int d = 0; d < 100; ++d) {
+        const QString dir = QStringLiteral("%1/small/d%2").arg(root).arg(d);
+        if (!QDir().mkpath(dir))
+            return false;
+        for (int f = 0; f < 100; ++f) {
+            QByteArray content(1024, salt);
+            content[0] = char(f);
+            if (!writeFile(QStringLiteral("%1/f%2").arg(dir).arg(f), content))
+                return false;
+        }
+    }
+    QDir().mkpath(root + QStringLiteral("/large"));
+    QByteArray big(20 * 1024 * 1024, '\0');
+    for (int i = 0; i < 20; ++i) {
+        generator.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+        if (!writeFile(QStringLiteral("%1/large/big%2.bin").arg(root).arg(i), big))
+            return false;
+    }
+    return true;
+}
+
+bool shell(const QString& command)
+{
+    QProcess sh;
+    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    return sh.waitForFinished(-1) && sh.exitStatus() == QProcess::NormalExit && sh.exitCode() == 0;
+}
+
+QString quoted(const QString& path)
+{
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString workDir = args.value(1, QStringLiteral("/tmp"));
+    const int runs = std::max(1, args.value(2, QStringLiteral("3")).toInt());
+
+    QTemporaryDir dir(workDir + QStringLiteral("/kovara-bench-copy-XXXXXX"));
+    const QString source = dir.filePath(QStringLiteral("source"));
+    const QString original = dir.filePath(QStringLiteral("original"));
+    const QString target = dir.filePath(QStringLiteral("target"));
+    const QString backup = dir.filePath(QStringLiteral("backup"));
+    if (!dir.isValid() || !makeTree(source, 'n') || !makeTree(original, 'o')) {
+        std::fprintf(stderr, "bench_copy_dir: cannot lay out the trees in %s\n", qPrintable(workDir));
+        return 1;
+    }
+
+    auto fresh = [&] {
+        QDir(target).removeRecursively();
+        QDir(backup).removeRecursively();
+        shell(QStringLiteral("cp -a %1 %2 && sync").arg(quoted(original), quoted(target)));
+    };
+
+    std::vector<double> copyDirMs;
+    std::vector<double> cpMs;
+    for (int run = 0; run < runs; ++run) {
+        fresh();
+        QElapsedTimer timer;
+        timer.start();
+        CopyDirParam param;
+        param.strBackupDir = backup;
+        const bool copied = copyDir(source, target, 1, &param);
+        copyDirMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!copied) {
+            std::fprintf(stderr, "bench_copy_dir: copyDir failed\n");
+            return 1;
+        }
+
+        fresh();
+        timer.restart();
+        const bool cp = shell(QStringLiteral("cp -a %1 %2 && cp -a %3/. %1")
+                                  .arg(quoted(target), quoted(backup), quoted(source)));
+        cpMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!cp) {
+            std::fprintf(stderr, "bench_copy_dir: cp -a failed\n");
+            return 1;
+        }
+    }
+
+    const double a = median(copyDirMs);
+    const double b = median(cpMs);
+    std::printf("tree: 10000 files of 1 KiB + 20 files of 20 MiB, every file replaced and backed up; %d runs\n", runs);
+    std::printf("copyDir mode 1:        %9.1f ms (median)\n", a);
+    std::printf("cp -a backup + copy:   %9.1f ms (median)\n", b);
+    std::printf("ratio copyDir / cp -a: %9.2f (goal: at most 2)\n", a / b);
+    return 0;
+}

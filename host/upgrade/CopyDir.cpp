@@ -1,0 +1,174 @@
+#include "CopyDir.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kSafe = 1;
+constexpr int kBestEffort = 2;
+
+QDebug debugLog()
+{
+    return QMessageLogger().debug();
+}
+
+QString withTrailingSeparator(const QString& path)
+{
+    QString native = QDir::toNativeSeparators(path);
+    if (!native.endsWith(QDir::separator()))
+        native += QDir::separator();
+    return native;
+}
+
+// Puts the level's own backup directory back into the parameter however the level ends.
+class BackupDirRestorer
+{
+public:
+    BackupDirRestorer(CopyDirParam* param, const QString& levelBackupDir)
+        : m_param(param), m_levelBackupDir(levelBackupDir)
+    {
+    }
+    ~BackupDirRestorer()
+    {
+        if (m_param)
+            m_param->strBackupDir = m_levelBackupDir;
+    }
+    BackupDirRestorer(const BackupDirRestorer&) = delete;
+    BackupDirRestorer& operator=(const BackupDirRestorer&) = delete;
+
+private:
+    CopyDirParam* m_param;
+    QString m_levelBackupDir;
+};
+
+// QFile::copy moves data in 4 KiB pieces through a temporary file; an installation
+// copies every file twice (backup and replacement), so this copies in 1 MiB pieces
+// straight into the new file, removing it again when the copy fails. Like QFile::copy
+// it never overwrites, follows links and keeps the permissions.
+bool copyFile(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return false;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const qint64 read = source.read(buffer.data(), buffer.size());
+        if (read <= 0) {
+            ok = read == 0;
+            break;
+        }
+        if (target.write(buffer.constData(), read) != read) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && target.setPermissions(source.permissions());
+    target.close();
+    ok = ok && target.error() == QFileDevice::NoError;
+    if (!ok)
+        target.remove();
+    return ok;
+}
+
+enum class Step { Done, Failed, Skipped };
+
+// One file or link entry; Skipped is mode 2's failed entry that lets the walk go on.
+Step copyFileEntry(const QString& name, const QString& from, const QString& to, const QString& backup,
+                   int mode, CopyDirParam* param)
+{
+    if (QFileInfo::exists(to)) {
+        if (mode == kSafe && !copyFile(to, backup + name)) {
+            debugLog() << "copy file to " << backup + name << "failed!";
+            return Step::Failed;
+        }
+        if (!QFile::remove(to)) {
+            debugLog() << "delete file " << to << "failed!";
+            if (mode == kBestEffort)
+                return Step::Skipped;
+            if (mode == kSafe) {
+                if (QFileInfo::exists(to))
+                    QFile::remove(backup + name);
+                else
+                    debugLog() << "File " << to << " is remove failed, but not exists";
+            }
+            return Step::Failed;
+        }
+    }
+    if (!copyFile(from, to)) {
+        debugLog() << "copy file " << to << "failed!";
+        return mode == kBestEffort ? Step::Skipped : Step::Failed;
+    }
+    if (mode == kSafe)
+        param->createdPaths.append(to);
+    return Step::Done;
+}
+
+}  // namespace
+
+bool copyDir(const QString& sourceDir, const QString& targetDir, int mode, CopyDirParam* pCopyDirParam)
+{
+    if (!QFileInfo(sourceDir).isDir()) {
+        debugLog() << "srcDir is Empty";
+        return false;
+    }
+    if (mode == kSafe && (!pCopyDirParam || pCopyDirParam->strBackupDir.isEmpty())) {
+        debugLog() << "copy safety need pCopyDirParam and pCopyDirParam->strBackupDir can't be empty";
+        return false;
+    }
+    CopyDirParam* param = mode == kSafe ? pCopyDirParam : nullptr;
+
+    const QString s = withTrailingSeparator(sourceDir);
+    const QString t = withTrailingSeparator(targetDir);
+    if (!QFileInfo::exists(t)) {
+        if (!QDir().mkpath(t)) {
+            debugLog() << "mkpath " << t << "failed";
+            return false;
+        }
+        if (param)
+            param->createdPaths.append(t);
+    }
+
+    QString b;
+    if (param) {
+        b = withTrailingSeparator(param->strBackupDir);
+        if (!QFileInfo::exists(b) && !QDir().mkpath(b)) {
+            debugLog() << "mkpath " << b << "failed";
+            return false;
+        }
+    }
+    const BackupDirRestorer restorer(param, b);
+
+    const QFileInfoList entries = QDir(s).entryInfoList(
+        QDir::Dirs | QDir::Files | QDir::Drives | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDir::NoSort);
+    bool result = true;
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        const QString from = s + name;
+        const QString to = t + name;
+        if (entry.isFile() || entry.isSymLink()) {
+            const Step step = copyFileEntry(name, from, to, b, mode, param);
+            if (step == Step::Failed)
+                return false;
+            if (step == Step::Skipped)
+                result = false;
+        } else if (entry.isDir()) {
+            if (param)
+                param->strBackupDir = b + name;
+            if (!copyDir(from, to, mode, param)) {
+                debugLog() << "copyDir " << from << " to " << to << "failed";
+                if (mode != kBestEffort)
+                    return false;
+                result = false;
+            }
+        }
+    }
+    return result;
+}

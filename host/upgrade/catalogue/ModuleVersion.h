@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QVector>
+
+// One module: from the local catalogue (strUrl is then the module's name) or from
+// the upgrade server (strUrl is then its package address).
+struct ModuleVersion
+{
+    QString strID;
+    QString strVersion;
+    QString strUrl;
+    QString strDesc;
+    qint64 releaseDate = 0;
+    double size = 0;  // megabytes
+    int state = 0;    // 0 to 3; 0 keeps the module out of upgrades
+    QString strIconUrl;
+    // Lower-case hex SHA-256 of the package when the server gave one; the download
+    // is checked against it before it is unpacked.
+    QString strSha256;
+};
+
+Q_DECLARE_METATYPE(ModuleVersion)

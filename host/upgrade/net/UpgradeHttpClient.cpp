@@ -1,0 +1,115 @@
+#include "UpgradeHttpClient.h"
+
+#include "TorvianHttp.h"
+
+#include <QDebug>
+
+namespace {
+
+// The labels end in a full-width colon in the GBK code page, written as those two bytes.
+constexpr char kRetcodeLabel[] = "retcode\xA3\xBA";
+constexpr char kCurlCodeLabel[] = "CURLcode\xA3\xBA";
+const QString kBrowserLine = QStringLiteral("Mozilla/4.0 (compatible)");
+const QString kJsonLine = QStringLiteral("Content-Type: application/json");
+
+}  // namespace
+
+CUpgradeHttpClient::CUpgradeHttpClient()
+    : http(std::make_unique<CTorvianHttp>())
+{
+}
+
+CUpgradeHttpClient::~CUpgradeHttpClient() = default;
+
+void CUpgradeHttpClient::initData()
+{
+    http->InitData();
+}
+
+void CUpgradeHttpClient::setTimeOut(int connectTimeoutMs, int lowSpeedLimit, int lowSpeedTime)
+{
+    http->sc_setTimeOut(connectTimeoutMs, lowSpeedLimit, lowSpeedTime);
+}
+
+QString CUpgradeHttpClient::response() const
+{
+    return m_response;
+}
+
+void CUpgradeHttpClient::setHeaders(const QStringList& lines)
+{
+    static const QStringList base{QStringLiteral("Accept: */*"), QStringLiteral("Pragma: no-cache"),
+                                  QStringLiteral("Cache-Control: no-cache"), QStringLiteral("Connection: Keep-Alive")};
+    http->sc_cleanHeader();
+    for (const QString& line : base + lines)
+        http->sc_appendHeader(line.toUtf8().constData());
+}
+
+int CUpgradeHttpClient::judge(int callResult, const std::string& body, const QString& url, bool keepBody)
+{
+    if (callResult != 1) {
+        QMessageLogger().debug() << kRetcodeLabel << callResult << " URL: " << url;
+        return 1;
+    }
+    if (keepBody)
+        m_response = QString::fromUtf8(body.data(), int(body.size()));
+    return 0;
+}
+
+int CUpgradeHttpClient::get(const QString& url, const QStringList& extraHeaders)
+{
+    setHeaders(QStringList{kBrowserLine} + extraHeaders);
+    std::string body;
+    const int result = http->sc_get(url.toUtf8().constData(), body, false);
+    return judge(result, body, url, true);
+}
+
+int CUpgradeHttpClient::getDiscard(const QString& url)
+{
+    setHeaders({kBrowserLine});
+    std::string body;
+    const int result = http->sc_get(url.toUtf8().constData(), body, false);
+    return judge(result, body, url, false);
+}
+
+int CUpgradeHttpClient::postJson(const QString& url, const QString& body)
+{
+    setHeaders({kJsonLine, kBrowserLine});
+    std::string reply;
+    const int result = http->sc_post(url.toUtf8().constData(), body.toUtf8().constData(), reply, false);
+    return judge(result, reply, url, true);
+}
+
+int CUpgradeHttpClient::deleteJson(const QString& url, const QString& body)
+{
+    setHeaders({kJsonLine, kBrowserLine});
+    std::string reply;
+    const int result = http->sc_delete(url.toUtf8().constData(), body.toUtf8().constData(), reply, false);
+    return judge(result, reply, url, true);
+}
+
+int CUpgradeHttpClient::postFile(const QString& url, const QString& account, const QString& title,
+                                 const QString& detail, const QString& contact, const QString& filePath)
+{
+    setHeaders({QStringLiteral("Content-Type: multipart/form-data"), kBrowserLine});
+    std::string reply;
+    const int result = http->sc_post(url.toUtf8().constData(), "file", filePath.toUtf8().constData(), reply,
+                                     account.toUtf8().constData(), title.toUtf8().constData(),
+                                     detail.toUtf8().constData(), contact.toUtf8().constData(), false);
+    return judge(result, reply, url, true);
+}
+
+int CUpgradeHttpClient::download(const QString& url, const DownloadSink& sink)
+{
+    if (!sink.write || !sink.context)
+        return 1;
+    setHeaders({QStringLiteral("Accept-Encoding: gzip, deflate"), QStringLiteral("Accept-Language: zh-CN"),
+                kBrowserLine});
+    http->sc_setGetCallback(sink.write, sink.context);
+    http->sc_setContinueDownloadPosition(sink.resumeOffset);
+    const CURLcode code = http->sc_get(url.toUtf8().constData(), static_cast<const wchar_t*>(nullptr), false);
+    QMessageLogger().debug() << kCurlCodeLabel << int(code) << " URL: " << url;
+    if (code == CURLE_OK)
+        return 0;
+    return code == CURLE_WRITE_ERROR ? 2 : 1;
+}

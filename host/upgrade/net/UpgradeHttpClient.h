@@ -1,0 +1,44 @@
+#pragma once
+
+#include "UpgradeTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CTorvianHttp;
+
+// The engine's owner of one CTorvianHttp, for one query or one package: it sets
+// the request headers, converts texts to UTF-8 and logs failed transfers.
+class CUpgradeHttpClient
+{
+public:
+    CUpgradeHttpClient();
+    ~CUpgradeHttpClient();
+    CUpgradeHttpClient(const CUpgradeHttpClient&) = delete;
+    CUpgradeHttpClient& operator=(const CUpgradeHttpClient&) = delete;
+
+    void initData();
+    void setTimeOut(int connectTimeoutMs, int lowSpeedLimit, int lowSpeedTime);
+    QString response() const;
+
+    // 0 success, 1 failure; the body becomes response() (except for getDiscard).
+    int get(const QString& url, const QStringList& extraHeaders);
+    int getDiscard(const QString& url);
+    int postJson(const QString& url, const QString& body);
+    int deleteJson(const QString& url, const QString& body);
+    int postFile(const QString& url, const QString& account, const QString& title, const QString& detail,
+                 const QString& contact, const QString& filePath);
+
+    // 0 success, 2 the sink refused data, 1 any other failure (also, without a
+    // transfer, a sink without write function or context).
+    int download(const QString& url, const DownloadSink& sink);
+
+private:
+    void setHeaders(const QStringList& lines);
+    int judge(int callResult, const std::string& body, const QString& url, bool keepBody);
+
+    std::unique_ptr<CTorvianHttp> http;
+    QString m_response;
+};

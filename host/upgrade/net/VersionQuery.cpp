@@ -1,0 +1,195 @@
+#include "VersionQuery.h"
+
+#include "UpgradeHttpClient.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QRandomGenerator64>
+
+#include <json/json.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace kovara::upgrade {
+
+namespace {
+
+QDebug debugLog()
+{
+    return QMessageLogger().debug();
+}
+
+// jsoncpp throws on mismatched conversions; these read any value without throwing.
+QString readText(const Json::Value& value)
+{
+    if (value.isString())
+        return QString::fromStdString(value.asString());
+    if (value.isBool())
+        return value.asBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString();
+}
+
+qint64 readInt64(const Json::Value& value)
+{
+    if (value.isInt64())
+        return value.asInt64();
+    if (value.isUInt64())
+        return qint64(value.asUInt64());
+    if (value.isDouble()) {
+        const double real = std::trunc(value.asDouble());
+        if (std::isnan(real))
+            return 0;
+        if (real >= 9.2233720368547758e18)
+            return std::numeric_limits<qint64>::max();
+        if (real <= -9.2233720368547758e18)
+            return std::numeric_limits<qint64>::min();
+        return qint64(real);
+    }
+    if (value.isBool())
+        return value.asBool() ? 1 : 0;
+    return 0;
+}
+
+Json::Value member(const Json::Value& object, const char* name)
+{
+    return object.isObject() ? object.get(name, Json::Value()) : Json::Value();
+}
+
+bool readModule(const Json::Value& element, ModuleVersion& module)
+{
+    if (!element.isObject() && !element.isNull())
+        return false;
+    module.strID = readText(member(element, "ID"));
+    if (module.strID.isEmpty())
+        return false;
+    module.strUrl = readText(member(element, "OutUrl"));
+    if (module.strUrl.isEmpty())
+        module.strUrl = readText(member(element, "Url"));
+    if (module.strUrl.isEmpty())
+        return false;
+    module.strIconUrl = readText(member(element, "IconUrl"));
+    if (module.strIconUrl.isEmpty())
+        return false;
+    // A checksum that is given must be one; a package that cannot be checked is not
+    // taken on a promise.
+    const QString sha256 = readText(member(element, "Sha256"));
+    if (!sha256.isEmpty() && !isSha256Hex(sha256))
+        return false;
+    module.strSha256 = sha256.toLower();
+    module.strDesc = readText(member(element, "Desc"));
+    module.releaseDate = readInt64(member(element, "ReleaseDate"));
+    module.size = readText(member(element, "Size")).toDouble();
+    module.strVersion = readText(member(element, "Version"));
+    module.state = 0;
+    return true;
+}
+
+}  // namespace
+
+QString requestNonce(quint32 low, quint32 high)
+{
+    const quint64 bits = (quint64(high) << 32) | low;
+    return QString::number(qint64(bits));
+}
+
+QString drawRequestNonce()
+{
+    QRandomGenerator64* generator = QRandomGenerator64::global();
+    const quint32 low = generator->generate();
+    const quint32 high = generator->generate();
+    return requestNonce(low, high);
+}
+
+QString requestTokenLine(const QString& requestPath, const QString& key)
+{
+    const QByteArray digest = QCryptographicHash::hash((requestPath + key).toUtf8(), QCryptographicHash::Md5);
+    return QStringLiteral("token:") + QString::fromLatin1(digest.toHex());
+}
+
+QString requestAddress(const ServerClusterInfo& info, const QString& requestPath)
+{
+    const ServerInfo& current = info.servers.at(info.currServerIndex);
+    const bool plain = current.name == QLatin1String("test") || current.name == QLatin1String("inter");
+    const QString scheme = plain ? QStringLiteral("http://") : QStringLiteral("https://");
+    return scheme + current.svrurl + info.prefix + requestPath;
+}
+
+bool isSha256Hex(const QString& text)
+{
+    if (text.size() != 64)
+        return false;
+    for (const QChar c : text) {
+        const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                         || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+                         || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        if (!hex)
+            return false;
+    }
+    return true;
+}
+
+bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverModules)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(body.constData(), body.constData() + body.size(), &root, &errors)) {
+        debugLog() << "parse json failed!";
+        return false;
+    }
+    // The reply is an object; any other document has nothing the query could read.
+    if (!root.isObject()) {
+        debugLog() << "json format error failed!";
+        return false;
+    }
+    const Json::Value retcode = member(root, "retcode");
+    if (retcode.isInt() && retcode.asInt() != 0) {
+        debugLog() << "get json error failed!";
+        return false;
+    }
+    const Json::Value value = member(root, "value");
+    if (!value.isObject() && !value.isNull()) {
+        debugLog() << "json format error failed!";
+        return false;
+    }
+    const Json::Value upgrade = member(value, "upgrade");
+    if (!upgrade.isArray() && !upgrade.isNull()) {
+        debugLog() << "json format error failed!";
+        return false;
+    }
+    for (Json::ArrayIndex i = 0; upgrade.isArray() && i < upgrade.size(); ++i) {
+        ModuleVersion module;
+        if (!readModule(upgrade[i], module)) {
+            debugLog() << "json format error failed!";
+            return false;
+        }
+        serverModules.append(module);
+    }
+    return true;
+}
+
+bool queryServerModules(const ServerClusterInfo& info, const HttpTimeouts& timeouts,
+                        QVector<ModuleVersion>& serverModules)
+{
+    if (!info.isValid()) {
+        debugLog() << "Curr Server Info InValid";
+        return false;
+    }
+    CUpgradeHttpClient client;
+    client.initData();
+    client.setTimeOut(timeouts.connectTimeoutMs, timeouts.lowSpeedLimit, timeouts.lowSpeedTime);
+
+    const QString requestPath = info.path + QLatin1Char('/') + drawRequestNonce();
+    const QString address = requestAddress(info, requestPath);
+    if (client.get(address, {requestTokenLine(requestPath, info.key)}) != 0) {
+        debugLog() << "get " << address << " failed!" << " result is " << client.response();
+        return false;
+    }
+    return parseVersionReply(client.response().toUtf8(), serverModules);
+}
+
+}  // namespace kovara::upgrade

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kovara::tools {
+
+// What the local upgrade server answers and where from.
+struct UpgradeServerOptions
+{
+    std::string prefix = "/api";             // first piece of the query path
+    std::string path = "/upgrade/version";   // second piece; also enters the token
+    std::string key;                         // the access key the token is made with
+    QString packageDir;                      // served below /packages/
+    QString certFile;                        // HTTPS when both are set
+    QString keyFile;
+    std::string releaseDate = "1";           // of the modules of a generated reply
+};
+
+// One version query as the server saw it.
+struct VersionQueryRecord
+{
+    std::string path;      // the whole request path
+    std::string nonce;     // what followed prefix + path + "/"
+    std::string token;     // the "token" header as sent
+    bool accepted = false; // the token matched
+};
+
+// A local upgrade server (cpp-httplib) on 127.0.0.1: it answers the version query
+// at prefix + path + "/<nonce>" when the "token" header is the MD5 of path, "/",
+// nonce and key, and serves package files of packageDir at /packages/<name>.
+// The reply is the one set with setVersionReply, where "${SERVER}" stands for the
+// server's own scheme and address, or else one generated from the package folder:
+// every file <ID>.<extension> becomes a module with its size and SHA-256.
+class UpgradeServer
+{
+public:
+    explicit UpgradeServer(const UpgradeServerOptions& options);
+    ~UpgradeServer();
+    UpgradeServer(const UpgradeServer&) = delete;
+    UpgradeServer& operator=(const UpgradeServer&) = delete;
+
+    // Listens on 127.0.0.1 at port (0: any free one) on a thread of its own.
+    bool start(int port = 0);
+    void stop();
+    int port() const;
+    bool isTls() const;
+    std::string address() const;   // "127.0.0.1:<port>", the svrurl of a cluster file
+    std::string baseUrl() const;   // scheme + address
+
+    void setVersionReply(const std::string& body);
+    void useGeneratedReply();
+    std::string generatedReply() const;
+
+    // Package transfers stop at this offset until releasePackages(); -1 never.
+    void holdPackagesAt(std::int64_t offset);
+    bool waitUntilHeld(int timeoutMs) const;
+    void releasePackages();
+
+    std::vector<VersionQueryRecord> queries() const;
+    std::vector<std::string> packageRequests() const;  // names, HEAD requests included
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace kovara::tools

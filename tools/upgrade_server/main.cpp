@@ -1,0 +1,105 @@
+// kovara-upgrade-server: a local upgrade server on 127.0.0.1 for trying the engine.
+//
+//   kovara-upgrade-server --packages DIR --access-key-file FILE [--prefix /api]
+//       [--path /upgrade/version] [--port N] [--reply FILE] [--release-date N]
+//       [--cert FILE --cert-key FILE]
+//
+// Without --reply every file <ID>.<ext> of DIR is offered as module ID with the given
+// release date; a reply file is sent as it stands, "${SERVER}" replaced by the
+// server's own scheme and address. The access key is read from a file so that it
+// never shows in the process list.
+#include "UpgradeServer.h"
+
+#include <QCoreApplication>
+#include <QCommandLineParser>
+#include <QFile>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void requestStop(int)
+{
+    g_stop = true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local upgrade server on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption packages(QStringLiteral("packages"), QStringLiteral("Folder of packages."),
+                                      QStringLiteral("dir"));
+    const QCommandLineOption keyFile(QStringLiteral("access-key-file"),
+                                     QStringLiteral("File holding the access key of the token."),
+                                     QStringLiteral("file"));
+    const QCommandLineOption prefix(QStringLiteral("prefix"), QStringLiteral("First path piece."),
+                                    QStringLiteral("text"), QStringLiteral("/api"));
+    const QCommandLineOption path(QStringLiteral("path"), QStringLiteral("Second path piece."),
+                                  QStringLiteral("text"), QStringLiteral("/upgrade/version"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: any free one)."),
+                                  QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption reply(QStringLiteral("reply"), QStringLiteral("Version reply to send."),
+                                   QStringLiteral("file"));
+    const QCommandLineOption releaseDate(QStringLiteral("release-date"),
+                                         QStringLiteral("Release date of generated modules."),
+                                         QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption cert(QStringLiteral("cert"), QStringLiteral("TLS certificate (PEM)."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption certKey(QStringLiteral("cert-key"), QStringLiteral("TLS private key (PEM)."),
+                                     QStringLiteral("file"));
+    parser.addOptions({packages, keyFile, prefix, path, port, reply, releaseDate, cert, certKey});
+    parser.process(app);
+
+    if (!parser.isSet(packages) || !parser.isSet(keyFile)) {
+        std::fprintf(stderr, "kovara-upgrade-server: --packages and --access-key-file are needed\n");
+        return 2;
+    }
+    QFile key(parser.value(keyFile));
+    if (!key.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "kovara-upgrade-server: cannot read the access key file\n");
+        return 2;
+    }
+
+    kovara::tools::UpgradeServerOptions options;
+    options.packageDir = parser.value(packages);
+    options.key = key.readAll().trimmed().toStdString();
+    options.prefix = parser.value(prefix).toStdString();
+    options.path = parser.value(path).toStdString();
+    options.releaseDate = parser.value(releaseDate).toStdString();
+    options.certFile = parser.value(cert);
+    options.keyFile = parser.value(certKey);
+
+    kovara::tools::UpgradeServer server(options);
+    if (parser.isSet(reply)) {
+        QFile body(parser.value(reply));
+        if (!body.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "kovara-upgrade-server: cannot read the reply file\n");
+            return 2;
+        }
+        server.setVersionReply(body.readAll().toStdString());
+    }
+    if (!server.start(parser.value(port).toInt())) {
+        std::fprintf(stderr, "kovara-upgrade-server: cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    std::printf("kovara-upgrade-server: listening at %s%s%s/<nonce>\n", server.baseUrl().c_str(),
+                options.prefix.c_str(), options.path.c_str());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    while (!g_stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server.stop();
+    return 0;
+}

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+struct AlarmInfo;
+
 // Event types of access-control sources and the lists the event configuration
 // page offers. Codes are int32; QCommon::GetAlarmNameByType names them.
 //
@@ -44,5 +46,10 @@ enum EventType : int {
 OSTREL_EXPORT extern const QList<int> ACSAlarmEvent;
 OSTREL_EXPORT extern const QList<int> ACSAbnormalEvent;
 OSTREL_EXPORT extern const QList<int> ACSNormalEvent;
+
+// True when pInfo equals a default-constructed record (nothing armed, notified
+// or linked, every day armed all day), split windows outside the record's split
+// layout not counting; a null record counts as default too.
+OSTREL_EXPORT bool IsAlarmInfoDefault(const AlarmInfo* pInfo);
 
 }  // namespace AlarmSchemeCommon

@@ -1,5 +1,6 @@
 #include "ShellWindow.h"
 
+#include "ClientPluginHost.h"
 #include "ui_ShellWindow.h"
 
 #include <LXPluginAPI/IWidget.h>
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QListWidgetItem>
 #include <QMessageBox>
 
 ShellWindow::ShellWindow(const QString& title, QWidget* parent)
@@ -25,9 +28,48 @@ ShellWindow::ShellWindow(const QString& title, QWidget* parent)
     connect(ui->actionReload, &QAction::triggered, this, &ShellWindow::OnReload);
     connect(ui->actionUpgrade, &QAction::triggered, this, &ShellWindow::OnUpgrade);
     connect(ui->actionQuit, &QAction::triggered, this, &ShellWindow::OnQuit);
+    connect(ui->moduleList, &QListWidget::currentRowChanged, this, &ShellWindow::OnModuleSelected);
 }
 
-ShellWindow::~ShellWindow() = default;
+ShellWindow::~ShellWindow()
+{
+    // The pages' code lives in the plugins: they go before the plugins are unloaded.
+    UnloadClientPlugins();
+}
+
+int ShellWindow::LoadClientPlugins(const QString& directory)
+{
+    if (!m_plugins)
+        m_plugins = std::make_unique<ClientPluginHost>(this);
+    int added = 0;
+    for (const ClientPluginHost::Module& module : m_plugins->Load(directory)) {
+        ui->pageStack->addWidget(module.page);
+        m_pages.push_back(module.page);
+        new QListWidgetItem(QIcon(module.strIconPath), module.strTitle, ui->moduleList);
+        ++added;
+    }
+    if (added > 0 && ui->moduleList->currentRow() < 0)
+        ui->moduleList->setCurrentRow(0);
+    return added;
+}
+
+void ShellWindow::UnloadClientPlugins()
+{
+    if (!m_plugins)
+        return;
+    // The navigation forgets the pages first, so that no selection change
+    // reaches a page that is going.
+    ui->moduleList->clear();
+    m_pages.clear();
+    ui->pageStack->setCurrentWidget(ui->welcomePage);
+    m_plugins.reset();
+}
+
+void ShellWindow::OnModuleSelected(int row)
+{
+    QWidget* page = (row >= 0 && size_t(row) < m_pages.size()) ? m_pages[size_t(row)].data() : nullptr;
+    ui->pageStack->setCurrentWidget(page ? page : ui->welcomePage);
+}
 
 void ShellWindow::OnRestart()
 {

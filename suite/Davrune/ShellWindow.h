@@ -1,15 +1,20 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
+#include <vector>
+
+class ClientPluginHost;
 
 namespace Ui {
 class ShellWindow;
 }
 
 // The main window: a navigation list of module pages beside the current page, and a
-// System menu whose choices end the event loop with the host's exit action.
+// System menu whose choices end the event loop with the host's exit action. The
+// pages come from the client UI plugins it loads; without any, a welcome text shows.
 class ShellWindow : public QMainWindow
 {
     Q_OBJECT
@@ -21,15 +26,25 @@ public:
     // The action chosen by the operator; Quit until one is chosen.
     int exitAction() const { return m_exitAction; }
 
+    // Loads the client UI plugins of directory and adds their pages to the
+    // navigation; returns the number of pages added. RunShell loads the plugin
+    // directory; tests may load another folder.
+    Q_INVOKABLE int LoadClientPlugins(const QString& directory);
+    // Ends every plugin's UI and unloads the plugins; their pages go with them.
+    Q_INVOKABLE void UnloadClientPlugins();
+
 private slots:
     void OnRestart();
     void OnReload();
     void OnUpgrade();
     void OnQuit();
+    void OnModuleSelected(int row);
 
 private:
     void endWith(int action);
 
     std::unique_ptr<Ui::ShellWindow> ui;
     int m_exitAction;
+    std::vector<QPointer<QWidget>> m_pages;  // by navigation row
+    std::unique_ptr<ClientPluginHost> m_plugins;
 };

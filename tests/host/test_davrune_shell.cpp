@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPluginLoader>
@@ -73,6 +75,7 @@ private slots:
     void exitActions_data();
     void exitActions();
     void runsAgainAfterReload();
+    void welcomeShowsWithoutModules();
 
 private:
     QPluginLoader m_loader{QStringLiteral(DAVRUNE_PLUGIN)};
@@ -126,6 +129,30 @@ void TestDavruneShell::runsAgainAfterReload()
     QCOMPARE(m_shell->RunShell("Kovara-AC"), 3);
     driver = driveShell({QStringLiteral("actionRestart")}, QMessageBox::Yes, nullptr);
     QCOMPARE(m_shell->RunShell("Kovara-AC"), 1);
+}
+
+void TestDavruneShell::welcomeShowsWithoutModules()
+{
+    // Beside this test there is no plugin folder: the main form has no module page.
+    int modules = -1;
+    bool welcomeVisible = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        QMainWindow* window = shellWindow();
+        if (!window)
+            return;
+        probe.stop();
+        if (auto* list = window->findChild<QListWidget*>(QStringLiteral("moduleList")))
+            modules = list->count();
+        if (auto* welcome = window->findChild<QLabel*>(QStringLiteral("welcomeLabel")))
+            welcomeVisible = welcome->isVisibleTo(window);
+        window->close();
+    });
+    probe.start(50);
+    QTimer::singleShot(20000, &probe, [] { QApplication::closeAllWindows(); });
+    QCOMPARE(m_shell->RunShell("Kovara-AC"), 0);
+    QCOMPARE(modules, 0);
+    QVERIFY(welcomeVisible);
 }
 
 QTEST_MAIN(TestDavruneShell)

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <model/AlarmInfo.h>
+#include <model/TamsicCoreGlobal.h>
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <initializer_list>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The SQLite store of alarm schemes: every part of a record in a table of its
+// own, all hanging off one key table with cascading foreign keys. Writes nest:
+// only the outermost Begin/Commit pair opens and commits a real transaction.
+// One object, one connection, one thread. Integer results: 0 success, -1 when
+// the store is not open, a statement cannot be prepared or a key is missing.
+class TAMSIC_CORE_EXPORT AlarmSchemeDatabaseParser
+{
+public:
+    // Opens (creating when missing) the store at the absolute path databaseFilePath,
+    // then creates and migrates the schema. The suite's scheme manager passes
+    // "AlarmScheme.db" in the database directory.
+    explicit AlarmSchemeDatabaseParser(const QString& databaseFilePath);
+    virtual ~AlarmSchemeDatabaseParser();
+
+    AlarmSchemeDatabaseParser(const AlarmSchemeDatabaseParser&) = delete;
+    AlarmSchemeDatabaseParser& operator=(const AlarmSchemeDatabaseParser&) = delete;
+
+    void CloseDatabase();
+
+    void BeginTransaction();
+    void CommitTransaction();
+    int RollbackTransaction();
+
+    int LoadAlarmSchemes(AlarmSchemeMap* map);
+    int SaveAlarmSchemes(const AlarmSchemeMap& map);
+    int RemoveAlarmSchemes(const QList<AlarmSchemeKey>& keys);
+    int RemoveAlarmSchemesExcept(const QList<AlarmSchemeKey>& keys);
+
+    // Runs one statement; its SQLite result code, -1 when not open. A failure
+    // with an error text is written to the print log.
+    int ExecOnce(const QString& sql);
+
+    // Reopens a closed store at path; 0 when it is (already) open.
+    int OpenDatabase(const QString& path);
+
+    bool IsOpen() const { return connection != nullptr; }
+    // The file the store has open; empty until an open succeeded.
+    QString DatabasePath() const { return databasePath; }
+    int TransactionDepth() const { return transactionDepth; }
+
+private:
+    class Statement;
+
+    void InitDatabase(const QString& path);
+    int CreateTables();
+    sqlite3_stmt* PrepareStatement(const QByteArray& sql);
+    Statement Cached(const char* sql);
+    int ExecCached(Statement& statement);
+    void LogExecFailure(const char* error);
+    void UpdateModifyTime();
+    void WriteModifyTime();
+    QByteArray ModifyTimeText();
+
+    int64_t GetAlarmUniqueID(const AlarmSchemeKey& key, bool& found);
+    void EnsureAlarmUniqueID(const AlarmSchemeKey& key);
+    // The id of a key row, inserted when missing.
+    int64_t EnsuredAlarmUniqueID(const AlarmSchemeKey& key, bool& found);
+    // The id of an existing key row.
+    int64_t SchemeID(const AlarmSchemeKey& key, bool& found);
+    int64_t EnsuredLinkAlarmOutID(const QString& strLinkAlarmID, bool& found);
+    int64_t GetLinkAlarmOutID(const QString& strLinkAlarmID, bool& found);
+    void EnsureLinkAlarmOutID(const QString& strLinkAlarmID);
+    int64_t GetLinkVideoID(const QString& strLinkDevID, bool& found);
+    void EnsureLinkVideoID(const QString& strLinkDevID);
+    int64_t GetNameID(const char* sql, const QString& text, bool& found);
+    void EnsureName(const char* sql, const QString& text);
+
+    // Key rows as (id, key); false when the key table cannot be read.
+    bool ReadKeyRows(QList<QPair<int64_t, AlarmSchemeKey>>& rows);
+    void DisarmAlarmSchemesExcept(const AlarmSchemeMap& map);
+    int RemoveWhere(const QList<AlarmSchemeKey>& keys, bool bInList);
+
+    int LoadOpen(const AlarmSchemeKey& key, AlarmInfo& info);
+    int LoadNotify(const AlarmSchemeKey& key, AlarmInfo& info);
+    int LoadDefenceTimes(const AlarmSchemeKey& key, AlarmInfo& info);
+    int LoadAlarmOutLinks(const AlarmSchemeKey& key, AlarmInfo& info);
+    int LoadDoorLinks(const AlarmSchemeKey& key, AlarmInfo& info);
+    int LoadVideoLink(const AlarmSchemeKey& key, AlarmInfo& info);
+    int LoadSplit(const AlarmSchemeKey& key, AlarmVideoLink& videoLink);
+
+    int SaveOpen(const AlarmSchemeKey& key, bool bOpen);
+    int SaveNotify(const AlarmSchemeKey& key, const AlarmInfo& flags);
+    int SaveVideoLink(const AlarmSchemeKey& key, const AlarmVideoLink& videoLink);
+    int SaveVideoLinkItem(const AlarmSchemeKey& key, int32_t iWindow, const AlarmVideoLinkItem& item);
+    int SaveSplit(const AlarmSchemeKey& key, const AlarmVideoLink& videoLink);
+    int SaveDoorLinks(const AlarmSchemeKey& key, const QList<AlarmDoorLink>& doorLinks);
+    int SaveAlarmOutLinks(const AlarmSchemeKey& key, const QList<AlarmOutLink>& alarmOutLinks);
+    int SaveDefenceTimes(const AlarmSchemeKey& key, const AlarmDefenceWeek* defenceTimes);
+    // Updates the row the update statement selects; when there is none, inserts
+    // it with the same values. Both statements take values as ?1, ?2, ...
+    void UpdateOrInsert(const char* update, const char* insert, std::initializer_list<int64_t> values);
+    void DeleteSchemeRows(const char* sql, int64_t iId);
+    void InsertDefenceRows(int64_t iId, const QVector<int64_t>& rows);
+
+    QString databasePath;
+    sqlite3* connection = nullptr;
+    int transactionDepth = 0;
+
+    // Prepared statements reused for the life of the connection: a load or save
+    // runs the same few statements for every scheme.
+    QHash<QByteArray, sqlite3_stmt*> m_statements;
+    qint64 m_modifyTimeSecond = -1;
+    QByteArray m_modifyTimeText;
+    // Inside a transaction the stamp is written once, right before the commit
+    // that makes the changes visible.
+    bool m_modifyTimePending = false;
+
+    // While SaveAlarmSchemes runs, ids once looked up stay valid (nothing deletes
+    // key or name rows meanwhile), so each is looked up once per save.
+    bool m_inSave = false;
+    QHash<AlarmSchemeKey, int64_t> m_savedKeyIds;
+    QHash<QString, int64_t> m_savedOutputIds;
+    QHash<int, QByteArray> m_defenceInserts;  // multi-row insert text by row count
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "OstrelGlobal.h"
+
+#include <store/AlarmSchemeDatabaseParser.h>
+
+#include <memory>
+
+// The suite's scheme manager: one scheme store per process, the SQLite store
+// "AlarmScheme.db" in the database directory (QGetDatabaseDirPath), opened on the
+// first Instance() call. Whole AlarmSchemeMaps are loaded and saved through
+// GetSchemeStore(). GUI thread only, like the store.
+class OSTREL_EXPORT AlarmSchemeManager
+{
+public:
+    static std::shared_ptr<AlarmSchemeManager> Instance();
+
+    // Never null; a store that could not be opened answers -1 to everything.
+    AlarmSchemeDatabaseParser* GetSchemeStore() const;
+
+    // --- Test seam ----------------------------------------------------------
+    // Lets go of the process-wide manager: the next Instance() opens the store
+    // afresh (as a new run of the client would), once every holder has let go.
+    static void ReleaseInstance();
+
+    ~AlarmSchemeManager();
+    AlarmSchemeManager(const AlarmSchemeManager&) = delete;
+    AlarmSchemeManager& operator=(const AlarmSchemeManager&) = delete;
+
+private:
+    AlarmSchemeManager();
+
+    std::unique_ptr<AlarmSchemeDatabaseParser> m_store;
+};

@@ -1,0 +1,84 @@
+#include "ClientPluginHost.h"
+
+#include <LXPluginAPI/IAbstractUI.h>
+#include <LXPluginAPI/IAbstractWidget.h>
+#include <LXPluginAPI/IClientUIPluginAPI.h>
+#include <LXPluginAPI/IWidget.h>
+#include <SKVR/KVRPluginManager.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QPluginLoader>
+
+ClientPluginHost::ClientPluginHost(QObject* messageTarget)
+    : m_manager(std::make_unique<SKVRLogic::KVRPluginManager>())
+{
+    m_manager->SetMessageTarget(messageTarget);
+}
+
+ClientPluginHost::~ClientPluginHost()
+{
+    Unload();
+}
+
+std::vector<ClientPluginHost::Module> ClientPluginHost::Load(const QString& directory)
+{
+    std::vector<Module> modules;
+    const QDir folder(directory);
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+        const QString path = folder.absoluteFilePath(name);
+        if (!QLibrary::isLibrary(path))
+            continue;
+        auto loader = std::make_unique<QPluginLoader>(path);
+        // Reading the metadata does not load the library: suite libraries that are
+        // no plugins, and main forms (this one included), are passed over here.
+        const QJsonObject metaData = loader->metaData();
+        if (metaData.isEmpty()
+            || metaData.value(QStringLiteral("IID")).toString()
+                   == QLatin1String(LXPluginAPI_IWidget_iid))
+            continue;
+        QObject* root = loader->instance();
+        if (!root) {
+            qWarning().noquote() << "Davrune: cannot load" << path << ":" << loader->errorString();
+            continue;
+        }
+        auto* api = qobject_cast<LXPluginAPI::IClientUIPluginAPI*>(root);
+        if (!api) {
+            loader->unload();
+            continue;
+        }
+
+        Plugin plugin;
+        plugin.loader = std::move(loader);
+        plugin.api = api;
+        api->AddManager(m_manager.get());
+        api->CreateUI();
+        LXPluginAPI::IAbstractUI* ui = api->GetUI();
+        if (LXPluginAPI::IAbstractWidget* module = ui ? ui->GetMainWidget() : nullptr) {
+            Module shown;
+            shown.strTitle = module->GetTitle();
+            shown.strIconPath = module->GetIconPath();
+            shown.page = module->GetWidget();
+            if (shown.page) {
+                plugin.pages.push_back(shown.page);
+                modules.push_back(shown);
+            }
+        }
+        m_plugins.push_back(std::move(plugin));
+    }
+    return modules;
+}
+
+void ClientPluginHost::Unload()
+{
+    for (Plugin& plugin : m_plugins)
+        plugin.api->DestroyUI();
+    for (Plugin& plugin : m_plugins) {
+        for (const QPointer<QWidget>& page : plugin.pages)
+            delete page.data();
+        plugin.loader->unload();
+    }
+    m_plugins.clear();
+}

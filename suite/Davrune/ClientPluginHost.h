@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QObject;
+class QPluginLoader;
+
+namespace LXPluginAPI {
+class IClientUIPluginAPI;
+}
+namespace SKVRLogic {
+class KVRPluginManager;
+}
+
+// Loads the client UI plugins of a folder and keeps them until Unload: each gets
+// the "KVRPluginManager" resource manager, is asked to create its UI, and hands
+// over its main module's page with title and icon path.
+class ClientPluginHost
+{
+public:
+    struct Module
+    {
+        QString strTitle;
+        QString strIconPath;
+        QPointer<QWidget> page;  // parented by the main window once shown
+    };
+
+    // messageTarget receives the plugins' host messages (the main window).
+    explicit ClientPluginHost(QObject* messageTarget);
+    ~ClientPluginHost();
+
+    ClientPluginHost(const ClientPluginHost&) = delete;
+    ClientPluginHost& operator=(const ClientPluginHost&) = delete;
+
+    // Loads every plugin in directory that answers
+    // "com.LXPluginAPI.IClientUIPluginAPI(1.0)"; returns the modules gained.
+    std::vector<Module> Load(const QString& directory);
+
+    // Each plugin's DestroyUI, then its pages are deleted while its code is still
+    // loaded, then it is unloaded.
+    void Unload();
+
+    SKVRLogic::KVRPluginManager* Manager() const { return m_manager.get(); }
+
+private:
+    struct Plugin
+    {
+        std::unique_ptr<QPluginLoader> loader;
+        LXPluginAPI::IClientUIPluginAPI* api = nullptr;
+        std::vector<QPointer<QWidget>> pages;
+    };
+
+    // Declared first: the manager outlives every plugin UI.
+    std::unique_ptr<SKVRLogic::KVRPluginManager> m_manager;
+    std::vector<Plugin> m_plugins;
+};

@@ -1,0 +1,39 @@
+#include <Ostrel/AlarmSchemeManager.h>
+
+#include <Ostrel/OstrelPaths.h>
+
+namespace {
+
+std::shared_ptr<AlarmSchemeManager>& Holder()
+{
+    static std::shared_ptr<AlarmSchemeManager> manager;
+    return manager;
+}
+
+}  // namespace
+
+AlarmSchemeManager::AlarmSchemeManager()
+    : m_store(std::make_unique<AlarmSchemeDatabaseParser>(
+        QGetAbsolutePath(QStringLiteral("AlarmScheme.db"), QGetDatabaseDirPath())))
+{
+}
+
+AlarmSchemeManager::~AlarmSchemeManager() = default;
+
+std::shared_ptr<AlarmSchemeManager> AlarmSchemeManager::Instance()
+{
+    std::shared_ptr<AlarmSchemeManager>& manager = Holder();
+    if (!manager)
+        manager.reset(new AlarmSchemeManager);
+    return manager;
+}
+
+AlarmSchemeDatabaseParser* AlarmSchemeManager::GetSchemeStore() const
+{
+    return m_store.get();
+}
+
+void AlarmSchemeManager::ReleaseInstance()
+{
+    Holder().reset();
+}

@@ -1,0 +1,117 @@
+// The main-form stand-in hosting the real plugin: the module page shows in the
+// navigation, and ending the main form tears the plugin down cleanly, again and
+// again.
+#include <LXPluginAPI/IWidget.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPluginLoader>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QMainWindow* shellWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<QMainWindow*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// What the main window showed once the plugins were loaded.
+struct Seen
+{
+    int added = -1;
+    QStringList titles;
+    QString currentPage;
+    bool welcomeVisible = true;
+    bool pageBesideList = false;
+    QPointer<QWidget> page;
+};
+
+}  // namespace
+
+class TestDavruneHostsTamsic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void showsThePluginPage();
+
+private:
+    Seen runOnce();
+
+    QPluginLoader m_loader{QStringLiteral(DAVRUNE_PLUGIN)};
+    LXPluginAPI::IWidget* m_shell = nullptr;
+};
+
+void TestDavruneHostsTamsic::initTestCase()
+{
+    m_shell = qobject_cast<LXPluginAPI::IWidget*>(m_loader.instance());
+    QVERIFY2(m_shell, qPrintable(m_loader.errorString()));
+}
+
+Seen TestDavruneHostsTamsic::runOnce()
+{
+    Seen seen;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QMainWindow* window = shellWindow();
+        if (!window)
+            return;
+        driver.stop();
+        // Without the plugin folder of the build, RunShell found no module.
+        if (window->findChild<QListWidget*>(QStringLiteral("moduleList"))->count() != 0) {
+            window->close();
+            return;
+        }
+        QMetaObject::invokeMethod(window, "LoadClientPlugins", Q_RETURN_ARG(int, seen.added),
+                                  Q_ARG(QString, QStringLiteral(SOLUTIONS_DIR)));
+        auto* list = window->findChild<QListWidget*>(QStringLiteral("moduleList"));
+        auto* stack = window->findChild<QStackedWidget*>(QStringLiteral("pageStack"));
+        auto* welcome = window->findChild<QLabel*>(QStringLiteral("welcomeLabel"));
+        if (!list || !stack || !welcome) {
+            window->close();
+            return;
+        }
+        for (int row = 0; row < list->count(); ++row)
+            seen.titles << list->item(row)->text();
+        seen.page = stack->currentWidget();
+        seen.currentPage = QString::fromLatin1(seen.page->metaObject()->className());
+        seen.welcomeVisible = welcome->isVisibleTo(window);
+        seen.pageBesideList = seen.page->parentWidget() == stack
+                              && stack->geometry().left() >= list->geometry().right();
+        window->findChild<QAction*>(QStringLiteral("actionQuit"))->trigger();
+    });
+    driver.start(50);
+    // A case that goes wrong must fail, not hang.
+    QTimer::singleShot(30000, &driver, [] { QApplication::closeAllWindows(); });
+    const int action = m_shell->RunShell("Kovara-AC");
+    if (action != 0)
+        seen.added = -100 - action;
+    return seen;
+}
+
+void TestDavruneHostsTamsic::showsThePluginPage()
+{
+    // Twice: the second run loads the plugin again after the first unloaded it.
+    for (int run = 0; run < 2; ++run) {
+        const Seen seen = runOnce();
+        QCOMPARE(seen.added, 1);
+        QCOMPARE(seen.titles, QStringList{QStringLiteral("EVENT_CFG-MODULE")});
+        QCOMPARE(seen.currentPage, QStringLiteral("ACSEventSchemeEditor"));
+        QVERIFY(!seen.welcomeVisible);
+        QVERIFY(seen.pageBesideList);
+        QVERIFY(!seen.page);  // gone with the main form, before the plugin was unloaded
+    }
+}
+
+QTEST_MAIN(TestDavruneHostsTamsic)
+#include "tst_DavruneHostsTamsic.moc"

@@ -1,0 +1,671 @@
+// The alarm scheme store on real SQLite files in a temporary folder.
+#include "StoreFixture.h"
+
+#include <model/AlarmInfo.h>
+#include <store/AlarmSchemeDatabaseParser.h>
+
+#include <lxl/DPrintLog.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(AlarmInfo)
+Q_DECLARE_METATYPE(AlarmSchemeKey)
+
+namespace {
+
+// The schema as written down (without its tab runs), table by table.
+const char* const kSchema[][2] = {
+    {"AlarmUniqueID", "create table if not exists AlarmUniqueID(AlarmUniqueID integer primary key autoincrement NOT NULL ,strEventSource VARCHAR[(1000)],AlarmType integer)"},
+    {"AlarmBaseInfo", "create table if not exists AlarmBaseInfo(id integer primary key autoincrement NOT NULL,AlarmUniqueID integer,bOpen bit,bOpenSound bit,bEmapTwinkle bit,SplitRow integer,SplitCloum integer,SplitCount integer,foreign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade)"},
+    {"AlarmSplitInfo", "create table if not exists AlarmSplitInfo(id integer primary key autoincrement NOT NULL,AlarmUniqueID integer,windowID integer,bEnable bit,iCombine integer,X1 integer,X2 integer,Y1 integer,Y2 integer,foreign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade)"},
+    {"AlarmLinkVideoID", "create table if not exists AlarmLinkVideoID(AlarmLinkVideoID integer primary key autoincrement NOT NULL,strLinkDevID VARCHAR[(1000)])"},
+    {"AlarmLinkVideoInfo", "create table if not exists AlarmLinkVideoInfo(id integer primary key autoincrement NOT NULL,AlarmUniqueID integer,AlarmLinkVideoID integer,WindowID integer,bOpen bit,bRecord bit,Preposition integer,StreamType integer,Time integer,foreign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade,foreign key(AlarmLinkVideoID) references AlarmLinkVideoID(AlarmLinkVideoID) on delete cascade on update cascade)"},
+    {"AlarmLinkAlarmOutID", "create table if not exists AlarmLinkAlarmOutID(AlarmLinkAlarmOutID integer primary key autoincrement NOT NULL,strLinkAlarmID VARCHAR[(1000)])"},
+    {"AlarmLinkDoorInfo", "create table if not exists AlarmLinkDoorInfo(id integer primary key autoincrement NOT NULL,AlarmUniqueID integer,AlarmLinkDoorID integer,bAlwaysOpen bit,foreign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade)"},
+    {"AlarmLinkAlarmOutInfo", "create table if not exists AlarmLinkAlarmOutInfo(id integer primary key autoincrement NOT NULL,AlarmUniqueID integer,AlarmLinkAlarmOutID integer,bAutoOpen bit,Time integer,foreign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade,foreign key(AlarmLinkAlarmOutID) references AlarmLinkAlarmOutID(AlarmLinkAlarmOutID) on delete cascade on update cascade)"},
+    {"BaseInfo", "create table if not exists BaseInfo(id integer primary key autoincrement NOT NULL,Version VARCHAR[(256)],ModifyTime VARCHAR[(256)])"},
+    {"AlarmDefenceTimeInfo", "create table if not exists AlarmDefenceTimeInfo(id integer primary key autoincrement NOT NULL,AlarmUniqueID integer,Day integer,Begin integer,End intger,foreign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade);"},
+};
+
+// The text SQLite keeps for a create statement that carries the tab runs: four
+// tabs after the opening parenthesis, after each top-level comma and before the
+// closing parenthesis; SQLite itself writes "CREATE TABLE" for "create table if
+// not exists" and drops the closing semicolon.
+QString StoredSchemaText(const QString& compact)
+{
+    const QString tabs(4, QLatin1Char('\t'));
+    QString text;
+    int depth = 0;
+    bool opened = false;
+    for (const QChar c : compact) {
+        if (c == QLatin1Char('(')) {
+            ++depth;
+            text += c;
+            if (depth == 1 && !opened) {
+                text += tabs;
+                opened = true;
+            }
+        } else if (c == QLatin1Char(')')) {
+            if (depth == 1)
+                text += tabs;
+            --depth;
+            text += c;
+        } else if (c == QLatin1Char(',') && depth == 1) {
+            text += c + tabs;
+        } else {
+            text += c;
+        }
+    }
+    if (text.endsWith(QLatin1Char(';')))
+        text.chop(1);
+    text.replace(QStringLiteral("create table if not exists "), QStringLiteral("CREATE TABLE "));
+    return text;
+}
+
+const QRegularExpression kExecFailure(QStringLiteral(
+    R"(^\S+ \S+ \[LOG\] \[\] AlarmCtrl\\AlarmSchemeData\\AlarmSchemeDatabaseParser:\d+ )"
+    R"(AlarmSchemeDatabaseParser::ExecOnce: AlarmSchemeDatabaseParser ExecOnce failed, error = (.*)$)"));
+
+AlarmDefenceWeek Week(const QList<AlarmDefenceTime_t>& days)
+{
+    AlarmDefenceWeek week;
+    for (int i = 0; i < 7 && i < days.size(); ++i)
+        week[size_t(i)] = days[i];
+    return week;
+}
+
+AlarmOutLink OutLink(const QString& id, bool bAutoOpen, int time)
+{
+    AlarmOutLink link;
+    link.strLinkAlarmID = id;
+    link.bAutoOpen = bAutoOpen;
+    link.Time = time;
+    return link;
+}
+
+AlarmDoorLink DoorLink(const QString& id, bool bAlwaysOpen)
+{
+    AlarmDoorLink link;
+    link.strLinkDoorID = id;
+    link.bAlwaysOpen = bAlwaysOpen;
+    return link;
+}
+
+AlarmVideoLinkItem VideoItem(const QString& channel, int time)
+{
+    AlarmVideoLinkItem item;
+    item.strLinkDevID = channel;
+    item.Preposition = 3;
+    item.StreamType = 1;
+    item.bOpen = true;
+    item.bRecord = true;
+    item.Time = time;
+    return item;
+}
+
+// A split layout of rows x columns whose windows all differ from the default.
+AlarmVideoLink Split(int rows, int columns, int count)
+{
+    AlarmVideoLink link;
+    link.SplitRow = rows;
+    link.SplitCloum = columns;
+    link.SplitCount = count;
+    for (int i = 0; i < AlarmVideoLink::MaxWindows; ++i) {
+        AlarmSplitWindow& window = link.windows[size_t(i)];
+        window.bEnable = (i % 2) == 0;
+        window.iCombine = i % 3;
+        window.X1 = i;
+        window.Y1 = i + 100;
+        window.X2 = i + 200;
+        window.Y2 = i + 300;
+    }
+    return link;
+}
+
+// What a load gives back for a saved record: windows outside the layout come
+// back zeroed and video links beyond the window count are not read.
+AlarmInfo AsLoaded(AlarmInfo info)
+{
+    AlarmVideoLink& link = info.videoLink;
+    const qint64 layout = qMin<qint64>(qint64(link.SplitRow) * link.SplitCloum, AlarmVideoLink::MaxWindows);
+    for (int i = 0; i < AlarmVideoLink::MaxWindows; ++i)
+        if (i >= layout)
+            link.windows[size_t(i)] = AlarmSplitWindow{false, 0, 0, 0, 0, 0};
+    for (auto it = link.videoLinks.begin(); it != link.videoLinks.end();)
+        it = (it.key() < 0 || it.key() >= link.SplitCount) ? link.videoLinks.erase(it) : it + 1;
+    return info;
+}
+
+AlarmInfo FullRecord()
+{
+    AlarmInfo info;
+    info.bOpen = true;
+    info.bOpenSound = true;
+    info.bEmapTwinkle = false;
+    info.bSendEmail = true;
+    info.videoLink = Split(2, 2, 4);
+    info.videoLink.videoLinks.insert(0, VideoItem(QStringLiteral("5001$1$0$1"), 30));
+    info.videoLink.videoLinks.insert(3, VideoItem(QStringLiteral("5001$1$0$2"), 45));
+    info.alarmOutLinks = {OutLink(QStringLiteral("9001$3$0$0"), true, 20),
+                          OutLink(QStringLiteral("9002$3$0$0"), false, 43200)};
+    info.doorLinks = {DoorLink(QStringLiteral("300101"), true), DoorLink(QStringLiteral("300102"), false)};
+    info.defenceTimes = Week({{{0, 3599}, {7200, 86399}},
+                              {},
+                              {{900, 1800}},
+                              {{0, 86399}},
+                              {},
+                              {{1, 2}, {10, 20}, {30, 40}, {50, 60}, {70, 80}, {90, 100}},
+                              {}});
+    return info;
+}
+
+}  // namespace
+
+class TestAlarmSchemeDatabaseParser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newStoreSchema_data();
+    void newStoreSchema();
+    void newStoreVersionRowWithoutLogLines();
+    void reopeningLogsOnlyTheColumnAddition();
+    void oldStoreGainsSendEmail();
+    void indexesKeepTheSchemaReadable();
+    void roundTrip_data();
+    void roundTrip();
+    void loadingEmptyStoreEmptiesTheMap();
+    void saveDisarmsButKeepsSchemesTheMapLacks();
+    void savedListsReplaceStoredOnes();
+    void remove_data();
+    void remove();
+    void removalCascadesButKeepsNames();
+    void missingNameRowsDropLinks();
+    void outOfRangeRowsAreNotLoaded();
+    void storeThatCannotOpen();
+    void transactionDepth_data();
+    void transactionDepth();
+    void closeAndReopen();
+
+private:
+    QString dbPath() const { return m_dir->filePath(QStringLiteral("AlarmScheme.db")); }
+    QStringList logRecords() const { return lxl::DPrintLog::instance()->ReadRecords(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestAlarmSchemeDatabaseParser::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    lxl::DPrintLog::instance()->SetLogFilePath(m_dir->filePath(QStringLiteral("lxl.log")));
+}
+
+void TestAlarmSchemeDatabaseParser::cleanup()
+{
+    lxl::DPrintLog::instance()->SetLogFilePath(QString());
+    m_dir.reset();
+}
+
+void TestAlarmSchemeDatabaseParser::newStoreSchema_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("expected");
+    for (const auto& entry : kSchema) {
+        QString expected = StoredSchemaText(QString::fromLatin1(entry[1]));
+        // The migration runs on the new table too; SQLite writes the column after
+        // the last column definition, before the key clause.
+        if (QLatin1String(entry[0]) == QLatin1String("AlarmBaseInfo"))
+            expected.replace(QStringLiteral("SplitCount integer,"),
+                             QStringLiteral("SplitCount integer, bSendEmail bit,"));
+        QTest::newRow(entry[0]) << QString::fromLatin1(entry[0]) << expected;
+    }
+}
+
+void TestAlarmSchemeDatabaseParser::newStoreSchema()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, expected);
+
+    { AlarmSchemeDatabaseParser store(dbPath()); QVERIFY(store.IsOpen()); }
+    RawDatabase raw(dbPath());
+    const QString stored =
+        raw.value(QStringLiteral("select sql from sqlite_master where type = 'table' and name = '%1'").arg(table));
+    QCOMPARE(stored, expected);
+}
+
+void TestAlarmSchemeDatabaseParser::newStoreVersionRowWithoutLogLines()
+{
+    {
+        AlarmSchemeDatabaseParser store(dbPath());
+        QVERIFY(store.IsOpen());
+        QCOMPARE(store.DatabasePath(), dbPath());
+        QCOMPARE(store.TransactionDepth(), 0);
+    }
+    RawDatabase raw(dbPath());
+    QCOMPARE(raw.rows(QStringLiteral("select id, Version, ModifyTime from BaseInfo")),
+             QStringList{QStringLiteral("1|V2.01.0|<null>")});
+    QCOMPARE(raw.rows(QStringLiteral("select name from sqlite_master where type = 'table' and name != 'sqlite_sequence' order by name")).size(),
+             int(sizeof(kSchema) / sizeof(kSchema[0])));
+    QCOMPARE(logRecords(), QStringList());
+}
+
+void TestAlarmSchemeDatabaseParser::reopeningLogsOnlyTheColumnAddition()
+{
+    { AlarmSchemeDatabaseParser first(dbPath()); }
+    QCOMPARE(logRecords(), QStringList());
+    { AlarmSchemeDatabaseParser second(dbPath()); QVERIFY(second.IsOpen()); }
+
+    const QStringList records = logRecords();
+    QCOMPARE(records.size(), 1);
+    const QRegularExpressionMatch match = kExecFailure.match(records.first());
+    QVERIFY2(match.hasMatch(), qPrintable(records.first()));
+    QCOMPARE(match.captured(1), QStringLiteral("duplicate column name: bSendEmail"));
+
+    // Still one version row after the second opening.
+    RawDatabase raw(dbPath());
+    QCOMPARE(raw.rows(QStringLiteral("select id, Version from BaseInfo")),
+             QStringList{QStringLiteral("1|V2.01.0")});
+}
+
+void TestAlarmSchemeDatabaseParser::oldStoreGainsSendEmail()
+{
+    {
+        RawDatabase raw(dbPath());
+        QVERIFY(raw.exec(QStringLiteral(
+            "create table AlarmUniqueID(AlarmUniqueID integer primary key autoincrement NOT NULL ,strEventSource VARCHAR[(1000)],AlarmType integer);"
+            "create table AlarmBaseInfo(id integer primary key autoincrement NOT NULL,AlarmUniqueID integer,bOpen bit,bOpenSound bit,bEmapTwinkle bit,SplitRow integer,SplitCloum integer,SplitCount integer,foreign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade);"
+            "insert into AlarmUniqueID(strEventSource, AlarmType) values('7$1$0$3', 10);"
+            "insert into AlarmBaseInfo(AlarmUniqueID, bOpen, bOpenSound, bEmapTwinkle) values(1, 1, 1, 1);")));
+    }
+    AlarmSchemeDatabaseParser store(dbPath());
+    QCOMPARE(logRecords(), QStringList());  // the column addition succeeded
+
+    RawDatabase raw(dbPath());
+    QCOMPARE(raw.value(QStringLiteral("select count(*) from pragma_table_info('AlarmBaseInfo') where name = 'bSendEmail'")),
+             QStringLiteral("1"));
+    QCOMPARE(raw.value(QStringLiteral("select ifnull(bSendEmail, 'null') from AlarmBaseInfo")), QStringLiteral("null"));
+
+    AlarmSchemeMap map;
+    QCOMPARE(store.LoadAlarmSchemes(&map), 0);
+    const AlarmSchemeKey key(QStringLiteral("7$1$0$3"), 10);
+    QCOMPARE(map.keys(), QList<AlarmSchemeKey>{key});
+    QVERIFY(map[key].bOpen);
+    QVERIFY(map[key].bOpenSound);
+    QVERIFY(map[key].bEmapTwinkle);
+    QVERIFY(!map[key].bSendEmail);
+}
+
+void TestAlarmSchemeDatabaseParser::indexesKeepTheSchemaReadable()
+{
+    // The lookup indexes are additions only: every table keeps its statement,
+    // and a store written with them opens without any new failure.
+    AlarmSchemeMap map;
+    map[AlarmSchemeKey(QStringLiteral("7$1$0$3"), 10)] = FullRecord();
+    { AlarmSchemeDatabaseParser store(dbPath()); QCOMPARE(store.SaveAlarmSchemes(map), 0); }
+    RawDatabase raw(dbPath());
+    const QStringList indexed = raw.rows(QStringLiteral(
+        "select tbl_name from sqlite_master where type = 'index' and sql is not null order by tbl_name"));
+    QVERIFY2(indexed.contains(QStringLiteral("AlarmUniqueID")), qPrintable(indexed.join(',')));
+    QVERIFY2(indexed.contains(QStringLiteral("AlarmDefenceTimeInfo")), qPrintable(indexed.join(',')));
+    QVERIFY(raw.exec(QStringLiteral("drop index AlarmUniqueID_Key")));
+
+    AlarmSchemeDatabaseParser reopened(dbPath());
+    AlarmSchemeMap loaded;
+    QCOMPARE(reopened.LoadAlarmSchemes(&loaded), 0);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(logRecords().size(), 1);  // only the column addition of the reopening
+}
+
+void TestAlarmSchemeDatabaseParser::roundTrip_data()
+{
+    QTest::addColumn<AlarmInfo>("saved");
+    QTest::addColumn<AlarmInfo>("expected");
+
+    const AlarmInfo full = FullRecord();
+    QTest::newRow("every part") << full << AsLoaded(full);
+
+    AlarmInfo defaults;
+    QTest::newRow("default record") << defaults << AsLoaded(defaults);
+
+    AlarmInfo emptyDays = full;
+    emptyDays.defenceTimes = AlarmDefenceWeek();
+    QTest::newRow("no periods on any day") << emptyDays << AsLoaded(emptyDays);
+
+    AlarmInfo below = full;
+    below.videoLink = Split(7, 9, 63);
+    below.videoLink.videoLinks.insert(62, VideoItem(QStringLiteral("5003$1$0$9"), 5));
+    QTest::newRow("split of 63 windows") << below << AsLoaded(below);
+
+    AlarmInfo at = full;
+    at.videoLink = Split(8, 8, 64);
+    at.videoLink.videoLinks.insert(63, VideoItem(QStringLiteral("5003$1$0$9"), 5));
+    QTest::newRow("split of 64 windows") << at << AsLoaded(at);
+
+    AlarmInfo over = full;
+    over.videoLink = Split(9, 9, 81);
+    QTest::newRow("split of 81 windows keeps 64") << over << AsLoaded(over);
+
+    AlarmInfo beyondCount = full;
+    beyondCount.videoLink.SplitCount = 2;  // window 3 lies beyond the count
+    QTest::newRow("video link beyond the count") << beyondCount << AsLoaded(beyondCount);
+
+    AlarmInfo duplicates = full;
+    duplicates.doorLinks = {DoorLink(QStringLiteral("41"), true), DoorLink(QStringLiteral("41"), false)};
+    duplicates.alarmOutLinks = {OutLink(QStringLiteral("9001$3$0$0"), true, 10),
+                                OutLink(QStringLiteral("9001$3$0$0"), false, 99)};
+    AlarmInfo collapsed = AsLoaded(duplicates);
+    collapsed.doorLinks = {DoorLink(QStringLiteral("41"), false)};
+    collapsed.alarmOutLinks = {OutLink(QStringLiteral("9001$3$0$0"), false, 99)};
+    QTest::newRow("repeated ids collapse to the later element") << duplicates << collapsed;
+
+    AlarmInfo textDoor = full;
+    textDoor.doorLinks = {DoorLink(QStringLiteral("front"), true)};
+    AlarmInfo zeroDoor = AsLoaded(textDoor);
+    zeroDoor.doorLinks = {DoorLink(QStringLiteral("0"), true)};
+    QTest::newRow("door id that is no number") << textDoor << zeroDoor;
+}
+
+void TestAlarmSchemeDatabaseParser::roundTrip()
+{
+    QFETCH(AlarmInfo, saved);
+    QFETCH(AlarmInfo, expected);
+
+    const AlarmSchemeKey key(QStringLiteral("7$1$0$3"), 10);
+    const AlarmSchemeKey other(QStringLiteral("7$1$0$-1"), 22);
+    AlarmSchemeMap map;
+    map[key] = saved;
+    map[other] = FullRecord();
+    {
+        AlarmSchemeDatabaseParser store(dbPath());
+        QCOMPARE(store.SaveAlarmSchemes(map), 0);
+        QCOMPARE(store.TransactionDepth(), 0);
+    }
+    AlarmSchemeDatabaseParser store(dbPath());
+    AlarmSchemeMap loaded;
+    loaded[AlarmSchemeKey(QStringLiteral("stale"), 1)] = AlarmInfo();
+    QCOMPARE(store.LoadAlarmSchemes(&loaded), 0);
+    QCOMPARE(loaded.keys(), (QList<AlarmSchemeKey>{other, key}));
+    QVERIFY2(loaded[key] == expected, qPrintable(FirstDifference(loaded[key], expected)));
+    QVERIFY2(loaded[other] == AsLoaded(FullRecord()),
+             qPrintable(FirstDifference(loaded[other], AsLoaded(FullRecord()))));
+    QCOMPARE(store.TransactionDepth(), 0);
+    QCOMPARE(logRecords().size(), 1);  // only the column addition of the second opening
+
+    RawDatabase raw(dbPath());
+    QVERIFY(QDateTime::fromString(raw.value(QStringLiteral("select ModifyTime from BaseInfo")),
+                                  QStringLiteral("yyyy/M/d hh:mm:ss")).isValid());
+    QVERIFY(raw.count(QStringLiteral("AlarmSplitInfo")) <= 2 * AlarmVideoLink::MaxWindows);
+}
+
+void TestAlarmSchemeDatabaseParser::loadingEmptyStoreEmptiesTheMap()
+{
+    AlarmSchemeDatabaseParser store(dbPath());
+    AlarmSchemeMap map;
+    map[AlarmSchemeKey(QStringLiteral("1$1$0$1"), 10)] = FullRecord();
+    QCOMPARE(store.LoadAlarmSchemes(&map), 0);
+    QVERIFY(map.isEmpty());
+    QCOMPARE(store.LoadAlarmSchemes(nullptr), -1);
+}
+
+void TestAlarmSchemeDatabaseParser::saveDisarmsButKeepsSchemesTheMapLacks()
+{
+    const AlarmSchemeKey kept(QStringLiteral("7$1$0$3"), 10);
+    const AlarmSchemeKey dropped(QStringLiteral("7$1$0$4"), 11);
+    AlarmSchemeDatabaseParser store(dbPath());
+    AlarmSchemeMap map;
+    map[kept] = FullRecord();
+    map[dropped] = FullRecord();
+    QCOMPARE(store.SaveAlarmSchemes(map), 0);
+
+    map.remove(dropped);
+    QCOMPARE(store.SaveAlarmSchemes(map), 0);
+
+    AlarmSchemeMap loaded;
+    QCOMPARE(store.LoadAlarmSchemes(&loaded), 0);
+    QCOMPARE(loaded.keys(), (QList<AlarmSchemeKey>{kept, dropped}));
+    QVERIFY(loaded[kept].bOpen);
+    AlarmInfo disarmed = AsLoaded(FullRecord());
+    disarmed.bOpen = false;
+    QVERIFY2(loaded[dropped] == disarmed, qPrintable(FirstDifference(loaded[dropped], disarmed)));
+}
+
+void TestAlarmSchemeDatabaseParser::savedListsReplaceStoredOnes()
+{
+    const AlarmSchemeKey key(QStringLiteral("7$1$0$3"), 10);
+    AlarmSchemeDatabaseParser store(dbPath());
+    AlarmSchemeMap map;
+    map[key] = FullRecord();
+    QCOMPARE(store.SaveAlarmSchemes(map), 0);
+
+    AlarmInfo shorter = FullRecord();
+    shorter.alarmOutLinks = {OutLink(QStringLiteral("9003$3$0$0"), true, 7)};
+    shorter.doorLinks.clear();
+    shorter.videoLink.videoLinks.remove(0);
+    shorter.defenceTimes = Week({{}, {{60, 120}}});
+    map[key] = shorter;
+    QCOMPARE(store.SaveAlarmSchemes(map), 0);
+
+    AlarmSchemeMap loaded;
+    QCOMPARE(store.LoadAlarmSchemes(&loaded), 0);
+    QVERIFY2(loaded[key] == AsLoaded(shorter), qPrintable(FirstDifference(loaded[key], AsLoaded(shorter))));
+    RawDatabase raw(dbPath());
+    QCOMPARE(raw.count(QStringLiteral("AlarmUniqueID")), 1);
+    QCOMPARE(raw.count(QStringLiteral("AlarmBaseInfo")), 1);
+    QCOMPARE(raw.count(QStringLiteral("AlarmSplitInfo")), 4);
+}
+
+void TestAlarmSchemeDatabaseParser::remove_data()
+{
+    QTest::addColumn<bool>("except");
+    QTest::addColumn<QList<AlarmSchemeKey>>("keys");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("remaining");
+
+    const AlarmSchemeKey a(QStringLiteral("1$1$0$1"), 10);
+    const AlarmSchemeKey b(QStringLiteral("1$1$0$2"), 10);
+    const AlarmSchemeKey unknown(QStringLiteral("9$1$0$9"), 10);
+    QTest::newRow("remove listed") << false << QList<AlarmSchemeKey>{a} << 0
+                                   << QStringList{"1$1$0$1|11", "1$1$0$2|10"};
+    QTest::newRow("remove matches type too") << false << QList<AlarmSchemeKey>{{a.first, 11}} << 0
+                                             << QStringList{"1$1$0$1|10", "1$1$0$2|10"};
+    QTest::newRow("remove unknown") << false << QList<AlarmSchemeKey>{unknown} << 0
+                                    << QStringList{"1$1$0$1|10", "1$1$0$1|11", "1$1$0$2|10"};
+    QTest::newRow("remove empty list") << false << QList<AlarmSchemeKey>{} << -1
+                                       << QStringList{"1$1$0$1|10", "1$1$0$1|11", "1$1$0$2|10"};
+    QTest::newRow("except listed") << true << QList<AlarmSchemeKey>{b, unknown} << 0
+                                   << QStringList{"1$1$0$2|10"};
+    QTest::newRow("except empty list") << true << QList<AlarmSchemeKey>{} << 0 << QStringList{};
+}
+
+void TestAlarmSchemeDatabaseParser::remove()
+{
+    QFETCH(bool, except);
+    QFETCH(QList<AlarmSchemeKey>, keys);
+    QFETCH(int, result);
+    QFETCH(QStringList, remaining);
+
+    AlarmSchemeDatabaseParser store(dbPath());
+    AlarmSchemeMap map;
+    map[AlarmSchemeKey(QStringLiteral("1$1$0$1"), 10)] = FullRecord();
+    map[AlarmSchemeKey(QStringLiteral("1$1$0$1"), 11)] = FullRecord();
+    map[AlarmSchemeKey(QStringLiteral("1$1$0$2"), 10)] = FullRecord();
+    QCOMPARE(store.SaveAlarmSchemes(map), 0);
+
+    QCOMPARE(except ? store.RemoveAlarmSchemesExcept(keys) : store.RemoveAlarmSchemes(keys), result);
+    RawDatabase raw(dbPath());
+    QCOMPARE(raw.rows(QStringLiteral("select strEventSource, AlarmType from AlarmUniqueID order by 1, 2")), remaining);
+    QCOMPARE(raw.count(QStringLiteral("AlarmBaseInfo")), remaining.size());
+    QCOMPARE(logRecords(), QStringList());
+}
+
+void TestAlarmSchemeDatabaseParser::removalCascadesButKeepsNames()
+{
+    const AlarmSchemeKey gone(QStringLiteral("1$1$0$1"), 10);
+    const AlarmSchemeKey kept(QStringLiteral("1$1$0$2"), 10);
+    AlarmSchemeDatabaseParser store(dbPath());
+    AlarmSchemeMap map;
+    map[gone] = FullRecord();
+    map[kept] = FullRecord();
+    QCOMPARE(store.SaveAlarmSchemes(map), 0);
+    RawDatabase raw(dbPath());
+    const QString goneId = raw.value(QStringLiteral(
+        "select AlarmUniqueID from AlarmUniqueID where strEventSource = '1$1$0$1'"));
+    const QStringList children = {"AlarmBaseInfo",     "AlarmSplitInfo",        "AlarmLinkVideoInfo",
+                                  "AlarmLinkDoorInfo", "AlarmLinkAlarmOutInfo", "AlarmDefenceTimeInfo"};
+    for (const QString& table : children)
+        QVERIFY2(raw.value(QStringLiteral("select count(*) from %1 where AlarmUniqueID = %2").arg(table, goneId)).toInt() > 0,
+                 qPrintable(table));
+    const int videoNames = raw.count(QStringLiteral("AlarmLinkVideoID"));
+    const int outputNames = raw.count(QStringLiteral("AlarmLinkAlarmOutID"));
+
+    QCOMPARE(store.RemoveAlarmSchemes({gone}), 0);
+
+    for (const QString& table : children) {
+        QCOMPARE(raw.value(QStringLiteral("select count(*) from %1 where AlarmUniqueID = %2").arg(table, goneId)),
+                 QStringLiteral("0"));
+        QVERIFY2(raw.count(table) > 0, qPrintable(table));  // the other scheme keeps its rows
+    }
+    QCOMPARE(raw.count(QStringLiteral("AlarmLinkVideoID")), videoNames);
+    QCOMPARE(raw.count(QStringLiteral("AlarmLinkAlarmOutID")), outputNames);
+}
+
+void TestAlarmSchemeDatabaseParser::missingNameRowsDropLinks()
+{
+    const AlarmSchemeKey key(QStringLiteral("7$1$0$3"), 10);
+    AlarmSchemeDatabaseParser store(dbPath());
+    AlarmSchemeMap map;
+    map[key] = FullRecord();
+    QCOMPARE(store.SaveAlarmSchemes(map), 0);
+    {
+        // A plain connection does not enforce the foreign keys, so the link rows stay.
+        RawDatabase raw(dbPath());
+        QVERIFY(raw.exec(QStringLiteral("delete from AlarmLinkAlarmOutID where strLinkAlarmID = '9001$3$0$0';"
+                                        "delete from AlarmLinkVideoID where strLinkDevID = '5001$1$0$2';")));
+    }
+    AlarmSchemeMap loaded;
+    QCOMPARE(store.LoadAlarmSchemes(&loaded), 0);
+    AlarmInfo expected = AsLoaded(FullRecord());
+    expected.alarmOutLinks.removeFirst();
+    expected.videoLink.videoLinks.remove(3);
+    QVERIFY2(loaded[key] == expected, qPrintable(FirstDifference(loaded[key], expected)));
+}
+
+void TestAlarmSchemeDatabaseParser::outOfRangeRowsAreNotLoaded()
+{
+    AlarmSchemeDatabaseParser store(dbPath());
+    AlarmInfo info;
+    info.videoLink = Split(9, 9, 81);
+    AlarmSchemeMap map;
+    map[AlarmSchemeKey(QStringLiteral("7$1$0$3"), 10)] = info;
+    QCOMPARE(store.SaveAlarmSchemes(map), 0);
+    {
+        RawDatabase raw(dbPath());
+        QCOMPARE(raw.count(QStringLiteral("AlarmSplitInfo")), 64);
+        QVERIFY(raw.exec(QStringLiteral(
+            "insert into AlarmSplitInfo(AlarmUniqueID, windowID, bEnable, X1) values(1, 64, 1, 5);"
+            "insert into AlarmSplitInfo(AlarmUniqueID, windowID, bEnable, X1) values(1, -1, 1, 5);"
+            "insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(1, 0, 1, 2);"
+            "insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(1, 8, 1, 2);"
+            "insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(1, 2, 5, 4);"
+            "insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(1, 2, -1, 4);"
+            "insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(1, 7, 4, 4);")));
+    }
+    AlarmSchemeMap loaded;
+    QCOMPARE(store.LoadAlarmSchemes(&loaded), 0);
+    AlarmInfo expected = AsLoaded(info);
+    expected.defenceTimes[6].append(qMakePair(4, 4));
+    const AlarmInfo& actual = loaded.first();
+    QVERIFY2(actual == expected, qPrintable(FirstDifference(actual, expected)));
+}
+
+void TestAlarmSchemeDatabaseParser::storeThatCannotOpen()
+{
+    const QString path = m_dir->filePath(QStringLiteral("missing/folder/AlarmScheme.db"));
+    AlarmSchemeDatabaseParser store(path);
+    QVERIFY(!store.IsOpen());
+    QCOMPARE(store.DatabasePath(), QString());
+
+    AlarmSchemeMap map;
+    map[AlarmSchemeKey(QStringLiteral("1$1$0$1"), 10)] = FullRecord();
+    QCOMPARE(store.SaveAlarmSchemes(map), -1);
+    QCOMPARE(store.LoadAlarmSchemes(&map), -1);
+    QCOMPARE(map.size(), 1);  // left alone
+    QCOMPARE(store.RemoveAlarmSchemes({map.firstKey()}), -1);
+    QCOMPARE(store.RemoveAlarmSchemesExcept({}), -1);
+    QCOMPARE(store.ExecOnce(QStringLiteral("select 1")), -1);
+    store.BeginTransaction();
+    store.CommitTransaction();
+    QCOMPARE(store.RollbackTransaction(), -1);
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(logRecords(), QStringList());
+}
+
+void TestAlarmSchemeDatabaseParser::transactionDepth_data()
+{
+    QTest::addColumn<QString>("steps");  // B begin, C commit, R rollback, W write a key row
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("visibleRows");  // key rows another connection sees
+
+    QTest::newRow("open pair") << "BW" << 1 << 0;
+    QTest::newRow("closed pair") << "BWC" << 0 << 1;
+    QTest::newRow("inner commit keeps the transaction") << "BBWC" << 1 << 0;
+    QTest::newRow("outer commit writes") << "BBWCC" << 0 << 1;
+    QTest::newRow("three levels") << "BBBWCCC" << 0 << 1;
+    QTest::newRow("rollback undoes every level") << "BBWR" << 0 << 0;
+    QTest::newRow("after rollback a new pair works") << "BBWRBWC" << 0 << 1;
+    QTest::newRow("an unmatched commit does not go below zero") << "CBWC" << 0 << 1;
+    QTest::newRow("after an unmatched commit a pair still holds back") << "CBW" << 1 << 0;
+}
+
+void TestAlarmSchemeDatabaseParser::transactionDepth()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, depth);
+    QFETCH(int, visibleRows);
+
+    AlarmSchemeDatabaseParser store(dbPath());
+    int written = 0;
+    for (const QChar step : steps) {
+        switch (step.toLatin1()) {
+        case 'B': store.BeginTransaction(); break;
+        case 'C': store.CommitTransaction(); break;
+        case 'R': QCOMPARE(store.RollbackTransaction(), 0); break;
+        case 'W':
+            QCOMPARE(store.ExecOnce(QStringLiteral("insert into AlarmUniqueID(strEventSource, AlarmType) values('%1$1$0$1', 10)").arg(++written)),
+                     0);
+            break;
+        }
+    }
+    QCOMPARE(store.TransactionDepth(), depth);
+    RawDatabase raw(dbPath());
+    QCOMPARE(raw.count(QStringLiteral("AlarmUniqueID")), visibleRows);
+}
+
+void TestAlarmSchemeDatabaseParser::closeAndReopen()
+{
+    AlarmSchemeDatabaseParser store(dbPath());
+    store.CloseDatabase();
+    QVERIFY(!store.IsOpen());
+    AlarmSchemeMap map;
+    QCOMPARE(store.LoadAlarmSchemes(&map), -1);
+    QCOMPARE(store.OpenDatabase(dbPath()), 0);
+    QCOMPARE(store.OpenDatabase(QStringLiteral("/elsewhere.db")), 0);  // already open: unchanged
+    QCOMPARE(store.DatabasePath(), dbPath());
+    map[AlarmSchemeKey(QStringLiteral("1$1$0$1"), 10)] = FullRecord();
+    QCOMPARE(store.SaveAlarmSchemes(map), 0);
+    AlarmSchemeMap loaded;
+    QCOMPARE(store.LoadAlarmSchemes(&loaded), 0);
+    QCOMPARE(loaded.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestAlarmSchemeDatabaseParser)
+#include "tst_AlarmSchemeDatabaseParser.moc"

@@ -1,17 +1,23 @@
 #include "DavrunePlugin.h"
 
 #include "ShellWindow.h"
+#include "Translations.h"
 
 #include <Ostrel/OstrelPaths.h>
+#include <Ostrel/QSystem.h>
 
 #include <QApplication>
 #include <QDir>
 
 int DavrunePlugin::RunShell(const std::string& applicationName)
 {
+    // Installed before any page exists, so every page is built in the operator's language.
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const Translations translations(appDir + QStringLiteral("/translations"),
+                                    QSystem::GetInstance()->GetLanguage());
     ShellWindow window(QString::fromStdString(applicationName));
     window.LoadClientPlugins(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QGetSolutionsDirPath()));
+        QDir(appDir).filePath(QGetSolutionsDirPath()));
     window.show();
     QApplication::exec();
     const int action = window.exitAction();

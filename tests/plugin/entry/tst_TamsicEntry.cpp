@@ -16,6 +16,7 @@
 #include <QPluginLoader>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -55,6 +56,8 @@ private slots:
     void init();
     void loadsAsTheMainFormLoadsIt();
     void moduleAnswers();
+    void translatedTitle_data();
+    void translatedTitle();
     void addingAManagerTwice();
     void logicServices_data();
     void logicServices();
@@ -133,6 +136,34 @@ void TestTamsicEntry::loadsAsTheMainFormLoadsIt()
     QVERIFY(page);  // the host's to delete
     delete page.data();
     QVERIFY(loader.unload());
+}
+
+void TestTamsicEntry::translatedTitle_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("en") << "en" << QStringLiteral("Event Configuration");
+    QTest::newRow("zh_cn") << "zh_cn" << QStringLiteral("\u4e8b\u4ef6\u914d\u7f6e");
+}
+
+// The shipped translation files must match the contexts and keys the module uses.
+void TestTamsicEntry::translatedTitle()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(APP_TRANSLATIONS_DIR "/Tamsic_%1.qm").arg(language)));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    Tamsic::ManagerRegistry registry;
+    Tamsic::CACSEventConfigWidget module(&registry);
+    const QString shown = module.GetTitle();
+    const QString caption = module.GetCaption();
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(shown, title);
+    QCOMPARE(caption, title);
 }
 
 void TestTamsicEntry::moduleAnswers()

@@ -444,48 +444,49 @@ void AlarmSchemeDatabaseParser::EnsureAlarmUniqueID(const AlarmSchemeKey& key)
     ExecCached(statement);
 }
 
-int64_t AlarmSchemeDatabaseParser::EnsuredAlarmUniqueID(const AlarmSchemeKey& key, bool& found)
+namespace {
+
+// Within one save the same key or alarm output recurs for every child row, so an id
+// once looked up is remembered until the save ends. lookup(found) asks the store.
+template <class Key, class Lookup>
+int64_t RememberedId(bool inSave, QHash<Key, int64_t>& remembered, const Key& key, bool remember,
+                     bool& found, Lookup lookup)
 {
-    if (m_inSave) {
-        const auto cached = m_savedKeyIds.constFind(key);
-        if (cached != m_savedKeyIds.cend()) {
+    if (inSave) {
+        const auto cached = remembered.constFind(key);
+        if (cached != remembered.cend()) {
             found = true;
             return cached.value();
         }
     }
-    EnsureAlarmUniqueID(key);
-    const int64_t id = GetAlarmUniqueID(key, found);
-    if (m_inSave && found)
-        m_savedKeyIds.insert(key, id);
+    const int64_t id = lookup(found);
+    if (inSave && remember && found)
+        remembered.insert(key, id);
     return id;
+}
+
+}  // namespace
+
+int64_t AlarmSchemeDatabaseParser::EnsuredAlarmUniqueID(const AlarmSchemeKey& key, bool& found)
+{
+    return RememberedId(m_inSave, m_savedKeyIds, key, true, found, [&](bool& exists) {
+        EnsureAlarmUniqueID(key);
+        return GetAlarmUniqueID(key, exists);
+    });
 }
 
 int64_t AlarmSchemeDatabaseParser::SchemeID(const AlarmSchemeKey& key, bool& found)
 {
-    if (m_inSave) {
-        const auto cached = m_savedKeyIds.constFind(key);
-        if (cached != m_savedKeyIds.cend()) {
-            found = true;
-            return cached.value();
-        }
-    }
-    return GetAlarmUniqueID(key, found);
+    return RememberedId(m_inSave, m_savedKeyIds, key, false, found,
+                        [&](bool& exists) { return GetAlarmUniqueID(key, exists); });
 }
 
 int64_t AlarmSchemeDatabaseParser::EnsuredLinkAlarmOutID(const QString& strLinkAlarmID, bool& found)
 {
-    if (m_inSave) {
-        const auto cached = m_savedOutputIds.constFind(strLinkAlarmID);
-        if (cached != m_savedOutputIds.cend()) {
-            found = true;
-            return cached.value();
-        }
-    }
-    EnsureLinkAlarmOutID(strLinkAlarmID);
-    const int64_t id = GetLinkAlarmOutID(strLinkAlarmID, found);
-    if (m_inSave && found)
-        m_savedOutputIds.insert(strLinkAlarmID, id);
-    return id;
+    return RememberedId(m_inSave, m_savedOutputIds, strLinkAlarmID, true, found, [&](bool& exists) {
+        EnsureLinkAlarmOutID(strLinkAlarmID);
+        return GetLinkAlarmOutID(strLinkAlarmID, exists);
+    });
 }
 
 int64_t AlarmSchemeDatabaseParser::GetNameID(const char* sql, const QString& text, bool& found)

@@ -3,7 +3,6 @@
 #include "AttributeCipher.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -44,34 +43,6 @@ QByteArray opensslEnc(const QByteArray& keyHex, const QByteArray& input, bool pa
     openssl.closeWriteChannel();
     *ok = openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
     return *ok ? openssl.readAllStandardOutput() : QByteArray();
-}
-
-bool writeTree(const QString& root, const Tree& tree)
-{
-    if (!QDir().mkpath(root))
-        return false;
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
-        const QString path = root + QLatin1Char('/') + it.key();
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            return false;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(it.value()) != it.value().size())
-            return false;
-    }
-    return true;
-}
-
-Tree readTree(const QString& root)
-{
-    Tree tree;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            tree.insert(QDir(root).relativeFilePath(path), file.readAll());
-    }
-    return tree;
 }
 
 QString systemSevenZip()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileTree.h"
 #include "Upgrade.h"
 
 #include <QByteArray>
@@ -19,10 +20,7 @@ QString encryptedAttribute(const QString& text);
 // it writes, or empty with ok false.
 QByteArray opensslEnc(const QByteArray& keyHex, const QByteArray& input, bool pad, bool* ok);
 
-using Tree = QMap<QString, QByteArray>;  // relative file path -> content
-
-bool writeTree(const QString& root, const Tree& tree);
-Tree readTree(const QString& root);  // files only, hidden ones included
+using Tree = FileTree;
 
 // A 7z archive of everything below sourceDir, made with the system's 7z.
 bool make7z(const QString& sourceDir, const QString& archive);

@@ -129,7 +129,7 @@ void TestCopyDir::refusedCalls()
     QFETCH(QString, message);
 
     if (sourceExists)
-        QVERIFY(kovara::test::writeTree(src(), {{QStringLiteral("f"), "f"}}));
+        QVERIFY(kovara::test::writeFileTree(src(), {{QStringLiteral("f"), "f"}}));
     CopyDirParam param;
     LogCapture log;
     QVERIFY(!copyDir(src(), dst(), mode, withParam ? &param : nullptr));
@@ -139,23 +139,23 @@ void TestCopyDir::refusedCalls()
 
 void TestCopyDir::safeCopyMirrorsBackups()
 {
-    QVERIFY(kovara::test::writeTree(src(), {{"top", "new top"}, {"a/x", "new x"}, {"a/b/y", "new y"}, {"a/b/fresh", "fresh"}}));
-    QVERIFY(kovara::test::writeTree(dst(), {{"top", "old top"}, {"a/x", "old x"}, {"a/b/y", "old y"}, {"keep", "keep"}}));
+    QVERIFY(kovara::test::writeFileTree(src(), {{"top", "new top"}, {"a/x", "new x"}, {"a/b/y", "new y"}, {"a/b/fresh", "fresh"}}));
+    QVERIFY(kovara::test::writeFileTree(dst(), {{"top", "old top"}, {"a/x", "old x"}, {"a/b/y", "old y"}, {"keep", "keep"}}));
     CopyDirParam param;
     param.strBackupDir = bak();
     QVERIFY(copyDir(src(), dst(), 1, &param));
 
-    QCOMPARE(kovara::test::readTree(dst()),
+    QCOMPARE(kovara::test::readFileTree(dst()),
              (Tree{{"top", "new top"}, {"a/x", "new x"}, {"a/b/y", "new y"}, {"a/b/fresh", "fresh"}, {"keep", "keep"}}));
-    QCOMPARE(kovara::test::readTree(bak()), (Tree{{"top", "old top"}, {"a/x", "old x"}, {"a/b/y", "old y"}}));
+    QCOMPARE(kovara::test::readFileTree(bak()), (Tree{{"top", "old top"}, {"a/x", "old x"}, {"a/b/y", "old y"}}));
     // Back at the root's backup directory, as the level set it.
     QCOMPARE(param.strBackupDir, native(bak()) + QDir::separator());
 }
 
 void TestCopyDir::createdPathsInOrderOfCreation()
 {
-    QVERIFY(kovara::test::writeTree(src(), {{"one", "1"}, {"n/two", "2"}, {"n/m/three", "3"}, {"old/four", "4"}}));
-    QVERIFY(kovara::test::writeTree(dst(), {{"old/four", "was"}}));
+    QVERIFY(kovara::test::writeFileTree(src(), {{"one", "1"}, {"n/two", "2"}, {"n/m/three", "3"}, {"old/four", "4"}}));
+    QVERIFY(kovara::test::writeFileTree(dst(), {{"old/four", "was"}}));
     CopyDirParam param;
     param.strBackupDir = bak();
     QVERIFY(copyDir(src(), dst() + QStringLiteral("/t"), 1, &param));
@@ -187,20 +187,20 @@ void TestCopyDir::hiddenFilesCopied()
 {
     QFETCH(int, mode);
     const Tree tree{{".hidden", "h"}, {".dir/.inner", "i"}, {"visible", "v"}};
-    QVERIFY(kovara::test::writeTree(src(), tree));
+    QVERIFY(kovara::test::writeFileTree(src(), tree));
     CopyDirParam param;
     param.strBackupDir = bak();
     QVERIFY(copyDir(src(), dst(), mode, &param));
-    QCOMPARE(kovara::test::readTree(dst()), tree);
+    QCOMPARE(kovara::test::readFileTree(dst()), tree);
 }
 
 void TestCopyDir::permissionsKeptLinksFollowed()
 {
-    QVERIFY(kovara::test::writeTree(src(), {{"bin/tool", "#!/bin/sh\n"}, {"data", "linked content"}}));
+    QVERIFY(kovara::test::writeFileTree(src(), {{"bin/tool", "#!/bin/sh\n"}, {"data", "linked content"}}));
     QFile tool(src() + QStringLiteral("/bin/tool"));
     QVERIFY(tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup));
     QVERIFY(QFile::link(src() + QStringLiteral("/data"), src() + QStringLiteral("/link")));
-    QVERIFY(kovara::test::writeTree(dst(), {{"bin/tool", "old"}, {"link", "old"}}));
+    QVERIFY(kovara::test::writeFileTree(dst(), {{"bin/tool", "old"}, {"link", "old"}}));
 
     CopyDirParam param;
     param.strBackupDir = bak();
@@ -208,8 +208,8 @@ void TestCopyDir::permissionsKeptLinksFollowed()
     QVERIFY(QFileInfo(dst() + QStringLiteral("/bin/tool")).permissions() & QFileDevice::ExeOwner);
     const QFileInfo link(dst() + QStringLiteral("/link"));
     QVERIFY(!link.isSymLink());
-    QCOMPARE(kovara::test::readTree(dst()).value("link"), QByteArray("linked content"));
-    QCOMPARE(kovara::test::readTree(bak()), (Tree{{"bin/tool", "old"}, {"link", "old"}}));
+    QCOMPARE(kovara::test::readFileTree(dst()).value("link"), QByteArray("linked content"));
+    QCOMPARE(kovara::test::readFileTree(bak()), (Tree{{"bin/tool", "old"}, {"link", "old"}}));
 }
 
 void TestCopyDir::directoryWhereFileMustGo_data()
@@ -229,8 +229,8 @@ void TestCopyDir::directoryWhereFileMustGo()
 
     // The failing entry sits in a subdirectory so that the copy has to carry the
     // failure up a level; its siblings show whether the walk goes on.
-    QVERIFY(kovara::test::writeTree(src(), {{"sub/x", "file"}, {"sub/s1", "1"}, {"sub/s2", "2"}, {"top", "t"}}));
-    QVERIFY(kovara::test::writeTree(dst(), {{"sub/x/inside", "blocks the file"}}));
+    QVERIFY(kovara::test::writeFileTree(src(), {{"sub/x", "file"}, {"sub/s1", "1"}, {"sub/s2", "2"}, {"top", "t"}}));
+    QVERIFY(kovara::test::writeFileTree(dst(), {{"sub/x/inside", "blocks the file"}}));
     CopyDirParam param;
     param.strBackupDir = bak();
 
@@ -242,10 +242,10 @@ void TestCopyDir::directoryWhereFileMustGo()
     QCOMPARE(messages.value(0), failure);
     QVERIFY(messages.contains(QStringLiteral("copyDir  \"%1\"  to  \"%2\" failed")
                                   .arg(native(src() + "/sub/") .chopped(1), subDst.chopped(1))));
-    QCOMPARE(kovara::test::readTree(dst()).value(QStringLiteral("sub/x/inside")), QByteArray("blocks the file"));
+    QCOMPARE(kovara::test::readFileTree(dst()).value(QStringLiteral("sub/x/inside")), QByteArray("blocks the file"));
     if (mode == 2) {
         // Everything else is still copied.
-        const Tree copied = kovara::test::readTree(dst());
+        const Tree copied = kovara::test::readFileTree(dst());
         QCOMPARE(copied.value("sub/s1"), QByteArray("1"));
         QCOMPARE(copied.value("sub/s2"), QByteArray("2"));
         QCOMPARE(copied.value("top"), QByteArray("t"));
@@ -265,8 +265,8 @@ void TestCopyDir::immutableTargetFile()
 {
     QFETCH(int, mode);
 
-    QVERIFY(kovara::test::writeTree(src(), {{"x", "new"}, {"other", "o"}}));
-    QVERIFY(kovara::test::writeTree(dst(), {{"x", "old"}}));
+    QVERIFY(kovara::test::writeFileTree(src(), {{"x", "new"}, {"other", "o"}}));
+    QVERIFY(kovara::test::writeFileTree(dst(), {{"x", "old"}}));
     const QString x = dst() + QStringLiteral("/x");
     if (!setImmutable(x, true))
         QSKIP("the file system offers no immutable files here");
@@ -279,13 +279,13 @@ void TestCopyDir::immutableTargetFile()
     LogCapture log;
     QVERIFY(!copyDir(src(), dst(), mode, &param));
     QCOMPARE(log.messages().value(0), QStringLiteral("delete file  \"%1\" failed!").arg(native(x)));
-    QCOMPARE(kovara::test::readTree(dst()).value("x"), QByteArray("old"));
+    QCOMPARE(kovara::test::readFileTree(dst()).value("x"), QByteArray("old"));
     if (mode == 1) {
         // The fresh backup of the file that stayed is removed again.
         QVERIFY(!QFileInfo::exists(bak() + QStringLiteral("/x")));
         QVERIFY(!param.createdPaths.contains(native(x)));
     } else {
-        QCOMPARE(kovara::test::readTree(dst()).value("other"), QByteArray("o"));
+        QCOMPARE(kovara::test::readFileTree(dst()).value("other"), QByteArray("o"));
     }
 }
 

@@ -51,7 +51,7 @@ QStringList directoriesOutsideTmp(const QString& root)
 
 Tree filesOutsideTmp(const QString& root)
 {
-    Tree tree = kovara::test::readTree(root);
+    Tree tree = kovara::test::readFileTree(root);
     for (auto it = tree.begin(); it != tree.end();)
         it = it.key().startsWith(QLatin1String("Tmp/")) ? tree.erase(it) : std::next(it);
     return tree;
@@ -145,7 +145,7 @@ qint64 TestUpgradeRun::makePackage(const QString& name, const Tree& tree)
 {
     const QString staging = m_dir->filePath(QStringLiteral("staging-") + name);
     const QString archive = m_packages + QLatin1Char('/') + name;
-    if (!kovara::test::writeTree(staging, tree) || !kovara::test::make7z(staging, archive))
+    if (!kovara::test::writeFileTree(staging, tree) || !kovara::test::make7z(staging, archive))
         return -1;
     QDir(staging).removeRecursively();
     return QFileInfo(archive).size();
@@ -225,7 +225,7 @@ void TestUpgradeRun::progressWithExactSizes()
 
     // The packages stay in the temporary directory, their content in Packet.
     QCOMPARE(QFileInfo(engine.tmp() + QStringLiteral("/A.7z")).size(), first);
-    const Tree unpacked = kovara::test::readTree(engine.packets());
+    const Tree unpacked = kovara::test::readFileTree(engine.packets());
     QCOMPARE(unpacked.value("dir/a.txt"), QByteArray("A"));
     QCOMPARE(unpacked.value("dir/b.txt"), QByteArray("B"));
     QCOMPARE(unpacked.value("b.bin"), randomBytes(900 * 1024));
@@ -355,7 +355,7 @@ void TestUpgradeRun::checksum()
     QVERIFY(runOperation(engine, CUpgrade::GetUpgradePacket));
     if (matching) {
         QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpSuccess);
-        QCOMPARE(kovara::test::readTree(engine.packets()).value("a.txt"), QByteArray("checked"));
+        QCOMPARE(kovara::test::readFileTree(engine.packets()).value("a.txt"), QByteArray("checked"));
     } else {
         QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpNetworkFailed);
         QVERIFY(log.messages().contains(
@@ -398,7 +398,7 @@ void TestUpgradeRun::diskCheck()
     QFETCH(bool, passes);
 
     EngineUnderTest engine(app());
-    QVERIFY(kovara::test::writeTree(engine.tmp(), {{"a", "0123456789"}, {".h", "h"}, {"sub/b", "bbbbb"}}));
+    QVERIFY(kovara::test::writeFileTree(engine.tmp(), {{"a", "0123456789"}, {".h", "h"}, {"sub/b", "bbbbb"}}));
     engine.fixedFreeSpace = 2 * 16 + extra;
     LogCapture log;
     QCOMPARE(engine.testCanUpgrade(), passes);
@@ -415,7 +415,7 @@ void TestUpgradeRun::diskCheck()
 void TestUpgradeRun::dirSizeSurvivesLinkLoop()
 {
     EngineUnderTest engine(app());
-    QVERIFY(kovara::test::writeTree(engine.tmp(), {{"sub/f", "1234"}}));
+    QVERIFY(kovara::test::writeFileTree(engine.tmp(), {{"sub/f", "1234"}}));
     QVERIFY(QFile::link(engine.tmp(), engine.tmp() + QStringLiteral("/sub/loop")));
     qint64 count = 0;
     QCOMPARE(engine.dirSize(engine.tmp(), count), qint64(4));
@@ -425,15 +425,15 @@ void TestUpgradeRun::dirSizeSurvivesLinkLoop()
 void TestUpgradeRun::installReplacesAndCleansUp()
 {
     EngineUnderTest engine(app());
-    QVERIFY(kovara::test::writeTree(engine.packets(), {{"bin/tool", "new tool"}, {"lib/new.so", "new lib"}, {"top", "new"}}));
-    QVERIFY(kovara::test::writeTree(app(), {{"bin/tool", "old tool"}, {"keep", "keep"}}));
+    QVERIFY(kovara::test::writeFileTree(engine.packets(), {{"bin/tool", "new tool"}, {"lib/new.so", "new lib"}, {"top", "new"}}));
+    QVERIFY(kovara::test::writeFileTree(app(), {{"bin/tool", "old tool"}, {"keep", "keep"}}));
     QSignalSpy install(&engine, &CUpgrade::signalUpgradeFinish);
     LogCapture log;
     QVERIFY(runOperation(engine, CUpgrade::InstallUpgrade));
     QCOMPARE(install.count(), 1);
     QCOMPARE(install.at(0).at(0).value<UpgradeOpError>(), UpgradeOpSuccess);
     QCOMPARE(log.messages(), (QStringList{"Upgrade Tmp Dir To DstDir", "copyDir success"}));
-    const Tree installed = kovara::test::readTree(app());
+    const Tree installed = kovara::test::readFileTree(app());
     QCOMPARE(installed.value("bin/tool"), QByteArray("new tool"));
     QCOMPARE(installed.value("lib/new.so"), QByteArray("new lib"));
     QCOMPARE(installed.value("keep"), QByteArray("keep"));
@@ -453,7 +453,7 @@ void TestUpgradeRun::failedInstallationRestoresTree()
     packet.insert(QStringLiteral("nested/old/deep"), "new deep");
     packet.insert(QStringLiteral("nested/created/file"), "new");
     packet.insert(QStringLiteral("brand/new/tree"), "new");
-    QVERIFY(kovara::test::writeTree(engine.packets(), packet));
+    QVERIFY(kovara::test::writeFileTree(engine.packets(), packet));
 
     // The file copied last at the top level meets a non-empty directory, so every
     // entry listed before it has been replaced or created when the copy fails.
@@ -462,7 +462,7 @@ void TestUpgradeRun::failedInstallationRestoresTree()
     const QString blocked = order.last();
     before.remove(blocked);
     before.insert(blocked + QStringLiteral("/inside"), "a directory");
-    QVERIFY(kovara::test::writeTree(app(), before));
+    QVERIFY(kovara::test::writeFileTree(app(), before));
     const Tree appBefore = filesOutsideTmp(app());
     const QStringList dirsBefore = directoriesOutsideTmp(app());
     QVERIFY(appBefore.contains(QStringLiteral("f00")));
@@ -489,10 +489,10 @@ void TestUpgradeRun::wholeUpgradeOnLoopback()
     // local catalogue names the installed modules and their release dates.
     QVERIFY(makePackage(QStringLiteral("Core.7z"), {{"Solutions/libCore.so", "core v2"}, {"Readme.txt", "v2"}}) > 0);
     QVERIFY(makePackage(QStringLiteral("Extra.7z"), {{"Solutions/libExtra.so", "extra v2"}}) > 0);
-    QVERIFY(kovara::test::writeTree(app(), {{"Solutions/libCore.so", "core v1"}, {"Solutions/libExtra.so", "extra v1"},
+    QVERIFY(kovara::test::writeFileTree(app(), {{"Solutions/libCore.so", "core v1"}, {"Solutions/libExtra.so", "extra v1"},
                                             {"Readme.txt", "v1"}}));
     const QString catalogue = m_dir->filePath(QStringLiteral("SolutionVersion.xml"));
-    QVERIFY(kovara::test::writeTree(m_dir->path(), {{"SolutionVersion.xml",
+    QVERIFY(kovara::test::writeFileTree(m_dir->path(), {{"SolutionVersion.xml",
                                                      "<Solution><SolutionS>"
                                                      "<Solution id=\"Core\" name=\"Core\"><Version>1</Version>"
                                                      "<ReleaseDate>10</ReleaseDate><State>1</State></Solution>"
@@ -538,7 +538,7 @@ void TestUpgradeRun::wholeUpgradeOnLoopback()
     QVERIFY(runOperation(engine, CUpgrade::InstallUpgrade));
     QCOMPARE(install.count(), 1);
     QCOMPARE(install.at(0).at(0).value<UpgradeOpError>(), UpgradeOpSuccess);
-    const Tree installed = kovara::test::readTree(app());
+    const Tree installed = kovara::test::readFileTree(app());
     QCOMPARE(installed.value("Solutions/libCore.so"), QByteArray("core v2"));
     QCOMPARE(installed.value("Readme.txt"), QByteArray("v2"));
     QCOMPARE(installed.value("Solutions/libExtra.so"), QByteArray("extra v1"));

@@ -374,6 +374,15 @@ AlarmSchemeDatabaseParser::Statement AlarmSchemeDatabaseParser::Cached(const cha
     return Statement(statement);
 }
 
+AlarmSchemeDatabaseParser::Statement AlarmSchemeDatabaseParser::CachedForKey(const char* sql,
+                                                                          const AlarmSchemeKey& key)
+{
+    Statement statement = Cached(sql);
+    if (statement.IsValid())
+        statement.BindKey(key);
+    return statement;
+}
+
 int AlarmSchemeDatabaseParser::ExecCached(Statement& statement)
 {
     if (!statement.IsValid())
@@ -425,10 +434,9 @@ void AlarmSchemeDatabaseParser::WriteModifyTime()
 int64_t AlarmSchemeDatabaseParser::GetAlarmUniqueID(const AlarmSchemeKey& key, bool& found)
 {
     found = false;
-    Statement statement = Cached(kGetAlarmUniqueID);
+    Statement statement = CachedForKey(kGetAlarmUniqueID, key);
     if (!statement.IsValid())
         return -1;
-    statement.BindKey(key);
     if (!statement.Next())
         return -1;
     found = true;
@@ -437,10 +445,9 @@ int64_t AlarmSchemeDatabaseParser::GetAlarmUniqueID(const AlarmSchemeKey& key, b
 
 void AlarmSchemeDatabaseParser::EnsureAlarmUniqueID(const AlarmSchemeKey& key)
 {
-    Statement statement = Cached(kEnsureAlarmUniqueID);
+    Statement statement = CachedForKey(kEnsureAlarmUniqueID, key);
     if (!statement.IsValid())
         return;
-    statement.BindKey(key);
     ExecCached(statement);
 }
 
@@ -582,10 +589,9 @@ int AlarmSchemeDatabaseParser::LoadAlarmSchemes(AlarmSchemeMap* map)
 int AlarmSchemeDatabaseParser::LoadOpen(const AlarmSchemeKey& key, AlarmInfo& info)
 {
     info.bOpen = false;
-    Statement statement = Cached(kLoadOpen);
+    Statement statement = CachedForKey(kLoadOpen, key);
     if (!statement.IsValid())
         return -1;
-    statement.BindKey(key);
     if (statement.Next())
         info.bOpen = statement.Bool(0);
     return 0;
@@ -596,10 +602,9 @@ int AlarmSchemeDatabaseParser::LoadNotify(const AlarmSchemeKey& key, AlarmInfo& 
     info.bOpenSound = false;
     info.bEmapTwinkle = false;
     info.bSendEmail = false;
-    Statement statement = Cached(kLoadNotify);
+    Statement statement = CachedForKey(kLoadNotify, key);
     if (!statement.IsValid())
         return -1;
-    statement.BindKey(key);
     if (statement.Next()) {
         info.bOpenSound = statement.Bool(0);
         info.bEmapTwinkle = statement.Bool(1);
@@ -612,10 +617,9 @@ int AlarmSchemeDatabaseParser::LoadDefenceTimes(const AlarmSchemeKey& key, Alarm
 {
     for (AlarmDefenceTime_t& day : info.defenceTimes)
         day.clear();
-    Statement statement = Cached(kLoadDefenceTimes);
+    Statement statement = CachedForKey(kLoadDefenceTimes, key);
     if (!statement.IsValid())
         return -1;
-    statement.BindKey(key);
     while (statement.Next()) {
         const int64_t day = statement.Int64(0);
         const int64_t begin = statement.Int64(1);
@@ -630,10 +634,9 @@ int AlarmSchemeDatabaseParser::LoadDefenceTimes(const AlarmSchemeKey& key, Alarm
 int AlarmSchemeDatabaseParser::LoadAlarmOutLinks(const AlarmSchemeKey& key, AlarmInfo& info)
 {
     info.alarmOutLinks.clear();
-    Statement statement = Cached(kLoadAlarmOutLinks);
+    Statement statement = CachedForKey(kLoadAlarmOutLinks, key);
     if (!statement.IsValid())
         return -1;
-    statement.BindKey(key);
     while (statement.Next()) {
         AlarmOutLink link;
         link.bAutoOpen = statement.Bool(1);
@@ -656,10 +659,9 @@ int AlarmSchemeDatabaseParser::LoadAlarmOutLinks(const AlarmSchemeKey& key, Alar
 int AlarmSchemeDatabaseParser::LoadDoorLinks(const AlarmSchemeKey& key, AlarmInfo& info)
 {
     info.doorLinks.clear();
-    Statement statement = Cached(kLoadDoorLinks);
+    Statement statement = CachedForKey(kLoadDoorLinks, key);
     if (!statement.IsValid())
         return -1;
-    statement.BindKey(key);
     while (statement.Next()) {
         AlarmDoorLink link;
         link.strLinkDoorID = statement.Text(0);
@@ -681,10 +683,9 @@ int AlarmSchemeDatabaseParser::LoadSplit(const AlarmSchemeKey& key, AlarmVideoLi
     videoLink.windows.fill(cleared);
 
     {
-        Statement layout = Cached(kLoadSplitLayout);
+        Statement layout = CachedForKey(kLoadSplitLayout, key);
         if (!layout.IsValid())
             return -1;
-        layout.BindKey(key);
         if (layout.Next()) {
             videoLink.SplitRow = layout.Int(0);
             videoLink.SplitCloum = layout.Int(1);
@@ -692,10 +693,9 @@ int AlarmSchemeDatabaseParser::LoadSplit(const AlarmSchemeKey& key, AlarmVideoLi
         }
     }
 
-    Statement windows = Cached(kLoadSplitWindows);
+    Statement windows = CachedForKey(kLoadSplitWindows, key);
     if (!windows.IsValid())
         return -1;
-    windows.BindKey(key);
     // 64-bit, so that a corrupt layout cannot overflow the window count.
     const int64_t layoutWindows = int64_t(videoLink.SplitCloum) * int64_t(videoLink.SplitRow);
     while (windows.Next()) {
@@ -719,10 +719,9 @@ int AlarmSchemeDatabaseParser::LoadVideoLink(const AlarmSchemeKey& key, AlarmInf
     videoLink.videoLinks.clear();
     LoadSplit(key, videoLink);
 
-    Statement statement = Cached(kLoadVideoLinks);
+    Statement statement = CachedForKey(kLoadVideoLinks, key);
     if (!statement.IsValid())
         return -1;
-    statement.BindKey(key);
     while (statement.Next()) {
         const int64_t windowId = statement.Int64(1);
         if (windowId < 0 || windowId >= videoLink.SplitCount)

@@ -62,6 +62,8 @@ private:
     int CreateTables();
     sqlite3_stmt* PrepareStatement(const QByteArray& sql);
     Statement Cached(const char* sql);
+    // A cached statement whose first two parameters are bound to key.
+    Statement CachedForKey(const char* sql, const AlarmSchemeKey& key);
     int ExecCached(Statement& statement);
     void LogExecFailure(const char* error);
     void UpdateModifyTime();

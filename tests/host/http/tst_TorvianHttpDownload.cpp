@@ -53,6 +53,46 @@ void waitUntil(Condition condition, const std::atomic<bool>& finished)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
+// A 256 KiB download on a server of its own that holds the transfer at pauseAt
+// until resume(), running on a thread of its own. A resumed server no longer pauses.
+struct HeldDownload
+{
+    static constexpr std::int64_t kSize = 256 * 1024;
+
+    bool start(CTorvianHttp& http, std::int64_t pauseAt, const std::wstring& path)
+    {
+        ResourceOptions pausing;
+        pausing.chunkBytes = 4096;
+        pausing.pauseAt = pauseAt;
+        if (!server.start())
+            return false;
+        server.addPatternResource("doc", kSize, pausing);
+        url = server.url("/files/doc");
+        widePath = path;
+        thread = std::thread([this, &http] {
+            code = http.sc_get(url.c_str(), widePath.c_str());
+            finished = true;
+        });
+        return true;
+    }
+
+    void resumeAndJoin()
+    {
+        server.resumePausedTransfers();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    ~HeldDownload() { resumeAndJoin(); }
+
+    HttpTestServer server;
+    std::string url;
+    std::wstring widePath;
+    std::thread thread;
+    std::atomic<bool> finished{false};
+    CURLcode code = CURLE_OK;
+};
+
 std::string g_collected;
 
 size_t collect(void* data, size_t size, size_t count, void* user)
@@ -239,40 +279,26 @@ void TestTorvianHttpDownload::droppedConnectionResumes()
 
 void TestTorvianHttpDownload::cancelStopsUntilInitData()
 {
-    // Each test has its own server: a resumed server no longer pauses.
-    HttpTestServer server;
-    QVERIFY(server.start());
-    ResourceOptions pausing;
-    pausing.chunkBytes = 4096;
-    pausing.pauseAt = 64 * 1024;
-    const std::int64_t size = 256 * 1024;
-    server.addPatternResource("doc", size, pausing);
-    const std::string url = server.url("/files/doc");
+    const std::int64_t size = HeldDownload::kSize;
     const QString file = localPath();
-    const std::wstring widePath = wide(file);
-
     CTorvianHttp http;
-    std::atomic<bool> finished{false};
-    CURLcode code = CURLE_OK;
-    std::thread download([&] {
-        code = http.sc_get(url.c_str(), widePath.c_str());
-        finished = true;
-    });
+    HeldDownload held;
+    QVERIFY(held.start(http, size / 4, wide(file)));
+
     // The server holds the transfer at a quarter until the cancel is in place.
-    waitUntil([&] { return http.GetCurrentProcess() == 25; }, finished);
+    waitUntil([&] { return http.GetCurrentProcess() == 25; }, held.finished);
     http.CancelDownload();
-    server.resumePausedTransfers();
-    download.join();
-    QCOMPARE(code, CURLE_WRITE_ERROR);
+    held.resumeAndJoin();
+    QCOMPARE(held.code, CURLE_WRITE_ERROR);
     QCOMPARE(readFile(file), pattern(0, size / 4));
 
     // The flag stays until InitData: the next download stops at its first data.
-    QCOMPARE(http.sc_get(url.c_str(), widePath.c_str()), CURLE_WRITE_ERROR);
+    QCOMPARE(http.sc_get(held.url.c_str(), held.widePath.c_str()), CURLE_WRITE_ERROR);
     QCOMPARE(QFileInfo(file).size(), size / 4);
 
     http.InitData();
-    QCOMPARE(http.sc_get(url.c_str(), widePath.c_str()), CURLE_OK);
-    QCOMPARE(server.requestsTo("/files/doc").back().header("Range"), std::string("bytes=65536-262143"));
+    QCOMPARE(http.sc_get(held.url.c_str(), held.widePath.c_str()), CURLE_OK);
+    QCOMPARE(held.server.requestsTo("/files/doc").back().header("Range"), std::string("bytes=65536-262143"));
     QCOMPARE(readFile(file), pattern(0, size));
 }
 
@@ -290,23 +316,11 @@ void TestTorvianHttpDownload::cancelledResumeStartsAtPresentShare()
 
 void TestTorvianHttpDownload::countersFromAnotherThread()
 {
-    HttpTestServer server;
-    QVERIFY(server.start());
-    ResourceOptions pausing;
-    pausing.chunkBytes = 4096;
-    pausing.pauseAt = 128 * 1024;
-    const std::int64_t size = 256 * 1024;
-    server.addPatternResource("doc", size, pausing);
-    const std::string url = server.url("/files/doc");
-    const std::wstring widePath = wide(localPath());
-
     CTorvianHttp http;
-    std::atomic<bool> finished{false};
-    CURLcode code = CURLE_OK;
-    std::thread download([&] {
-        code = http.sc_get(url.c_str(), widePath.c_str());
-        finished = true;
-    });
+    HeldDownload held;
+    QVERIFY(held.start(http, HeldDownload::kSize / 2, wide(localPath())));
+    const std::atomic<bool>& finished = held.finished;
+
     std::vector<int> progress;
     bool negativeSpeed = false;
     auto sample = [&] {
@@ -321,14 +335,14 @@ void TestTorvianHttpDownload::countersFromAnotherThread()
     }
     sample();
     const double averageInTheMiddle = http.GetAverageSpeed();
-    server.resumePausedTransfers();
+    held.server.resumePausedTransfers();
     while (!finished) {
         sample();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    download.join();
+    held.resumeAndJoin();
 
-    QCOMPARE(code, CURLE_OK);
+    QCOMPARE(held.code, CURLE_OK);
     QVERIFY(!negativeSpeed);
     QVERIFY(std::is_sorted(progress.begin(), progress.end()));
     QVERIFY(std::find(progress.begin(), progress.end(), 50) != progress.end());

@@ -177,7 +177,9 @@ void TestTorvianHttpRequests::requestsReachTheServer()
     QVERIFY(!seen[1].hasHeader("Range"));
 }
 
-void TestTorvianHttpRequests::transportErrors_data()
+// One row per request kind: the members that answer an int give 0 on failure, the
+// ones that answer a CURLcode give curlResult.
+static void addFailureRows(int curlResult)
 {
     QTest::addColumn<Request>("kind");
     QTest::addColumn<int>("result");
@@ -185,9 +187,14 @@ void TestTorvianHttpRequests::transportErrors_data()
     QTest::newRow("POST") << Request::Post << 0;
     QTest::newRow("DELETE") << Request::Delete << 0;
     QTest::newRow("multipart") << Request::Multipart << 0;
-    QTest::newRow("PUT gives the code") << Request::Put << int(CURLE_COULDNT_CONNECT);
-    QTest::newRow("POST to file gives the code") << Request::PostToFile << int(CURLE_COULDNT_CONNECT);
-    QTest::newRow("download gives the code") << Request::Download << int(CURLE_COULDNT_CONNECT);
+    QTest::newRow("PUT") << Request::Put << curlResult;
+    QTest::newRow("POST to file") << Request::PostToFile << curlResult;
+    QTest::newRow("download") << Request::Download << curlResult;
+}
+
+void TestTorvianHttpRequests::transportErrors_data()
+{
+    addFailureRows(CURLE_COULDNT_CONNECT);
 }
 
 void TestTorvianHttpRequests::transportErrors()
@@ -425,15 +432,7 @@ void TestTorvianHttpRequests::onlyHttpAndHttpsAreFetched()
 
 void TestTorvianHttpRequests::objectWithoutHandle_data()
 {
-    QTest::addColumn<Request>("kind");
-    QTest::addColumn<int>("result");
-    QTest::newRow("GET") << Request::Get << 0;
-    QTest::newRow("POST") << Request::Post << 0;
-    QTest::newRow("DELETE") << Request::Delete << 0;
-    QTest::newRow("multipart") << Request::Multipart << 0;
-    QTest::newRow("PUT") << Request::Put << 2;
-    QTest::newRow("POST to file") << Request::PostToFile << 2;
-    QTest::newRow("download") << Request::Download << 2;
+    addFailureRows(CURLE_FAILED_INIT);
 }
 
 void TestTorvianHttpRequests::objectWithoutHandle()

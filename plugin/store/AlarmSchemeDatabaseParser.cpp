@@ -821,19 +821,25 @@ void AlarmSchemeDatabaseParser::DeleteSchemeRows(const char* sql, int64_t iId)
     ExecCached(statement);
 }
 
-int AlarmSchemeDatabaseParser::SaveOpen(const AlarmSchemeKey& key, bool bOpen)
+int AlarmSchemeDatabaseParser::WriteSchemePart(const AlarmSchemeKey& key,
+                                               const std::function<void(int64_t)>& writeRows)
 {
     BeginTransaction();
     bool found = false;
     const int64_t id = EnsuredAlarmUniqueID(key, found);
-    if (!found) {
-        CommitTransaction();
-        return -1;
+    if (found) {
+        writeRows(id);
+        UpdateModifyTime();
     }
-    UpdateOrInsert(kUpdateOpen, kInsertOpen, {id, int64_t(bOpen)});
-    UpdateModifyTime();
     CommitTransaction();
-    return 0;
+    return found ? 0 : -1;
+}
+
+int AlarmSchemeDatabaseParser::SaveOpen(const AlarmSchemeKey& key, bool bOpen)
+{
+    return WriteSchemePart(key, [&](int64_t id) {
+        UpdateOrInsert(kUpdateOpen, kInsertOpen, {id, int64_t(bOpen)});
+    });
 }
 
 int AlarmSchemeDatabaseParser::SaveNotify(const AlarmSchemeKey& key, const AlarmInfo& flags)
@@ -850,20 +856,12 @@ int AlarmSchemeDatabaseParser::SaveNotify(const AlarmSchemeKey& key, const Alarm
 
 int AlarmSchemeDatabaseParser::SaveVideoLink(const AlarmSchemeKey& key, const AlarmVideoLink& videoLink)
 {
-    BeginTransaction();
-    bool found = false;
-    const int64_t id = EnsuredAlarmUniqueID(key, found);
-    if (!found) {
-        CommitTransaction();
-        return -1;
-    }
-    DeleteSchemeRows(kDeleteVideoLinks, id);
-    for (auto it = videoLink.videoLinks.cbegin(); it != videoLink.videoLinks.cend(); ++it)
-        SaveVideoLinkItem(key, it.key(), it.value());
-    SaveSplit(key, videoLink);
-    UpdateModifyTime();
-    CommitTransaction();
-    return 0;
+    return WriteSchemePart(key, [&](int64_t id) {
+        DeleteSchemeRows(kDeleteVideoLinks, id);
+        for (auto it = videoLink.videoLinks.cbegin(); it != videoLink.videoLinks.cend(); ++it)
+            SaveVideoLinkItem(key, it.key(), it.value());
+        SaveSplit(key, videoLink);
+    });
 }
 
 int AlarmSchemeDatabaseParser::SaveVideoLinkItem(const AlarmSchemeKey& key, int32_t iWindow,
@@ -906,45 +904,29 @@ int AlarmSchemeDatabaseParser::SaveSplit(const AlarmSchemeKey& key, const AlarmV
 int AlarmSchemeDatabaseParser::SaveDoorLinks(const AlarmSchemeKey& key,
                                              const QList<AlarmDoorLink>& doorLinks)
 {
-    BeginTransaction();
-    bool found = false;
-    const int64_t id = EnsuredAlarmUniqueID(key, found);
-    if (!found) {
-        CommitTransaction();
-        return -1;
-    }
-    DeleteSchemeRows(kDeleteDoorLinks, id);
-    // A door listed twice ends as one row with the later element's values.
-    for (const AlarmDoorLink& link : doorLinks)
-        UpdateOrInsert(kUpdateDoorLink, kInsertDoorLink,
-                       {id, DoorIdValue(link.strLinkDoorID), int64_t(link.bAlwaysOpen)});
-    UpdateModifyTime();
-    CommitTransaction();
-    return 0;
+    return WriteSchemePart(key, [&](int64_t id) {
+        DeleteSchemeRows(kDeleteDoorLinks, id);
+        // A door listed twice ends as one row with the later element's values.
+        for (const AlarmDoorLink& link : doorLinks)
+            UpdateOrInsert(kUpdateDoorLink, kInsertDoorLink,
+                           {id, DoorIdValue(link.strLinkDoorID), int64_t(link.bAlwaysOpen)});
+    });
 }
 
 int AlarmSchemeDatabaseParser::SaveAlarmOutLinks(const AlarmSchemeKey& key,
                                                  const QList<AlarmOutLink>& alarmOutLinks)
 {
-    BeginTransaction();
-    bool found = false;
-    const int64_t id = EnsuredAlarmUniqueID(key, found);
-    if (!found) {
-        CommitTransaction();
-        return -1;
-    }
-    DeleteSchemeRows(kDeleteAlarmOutLinks, id);
-    for (const AlarmOutLink& link : alarmOutLinks) {
-        bool named = false;
-        const int64_t outId = EnsuredLinkAlarmOutID(link.strLinkAlarmID, named);
-        if (!named)
-            continue;
-        UpdateOrInsert(kUpdateAlarmOutLink, kInsertAlarmOutLink,
-                       {id, outId, int64_t(link.bAutoOpen), int64_t(link.Time)});
-    }
-    UpdateModifyTime();
-    CommitTransaction();
-    return 0;
+    return WriteSchemePart(key, [&](int64_t id) {
+        DeleteSchemeRows(kDeleteAlarmOutLinks, id);
+        for (const AlarmOutLink& link : alarmOutLinks) {
+            bool named = false;
+            const int64_t outId = EnsuredLinkAlarmOutID(link.strLinkAlarmID, named);
+            if (!named)
+                continue;
+            UpdateOrInsert(kUpdateAlarmOutLink, kInsertAlarmOutLink,
+                           {id, outId, int64_t(link.bAutoOpen), int64_t(link.Time)});
+        }
+    });
 }
 
 int AlarmSchemeDatabaseParser::SaveDefenceTimes(const AlarmSchemeKey& key,
@@ -952,22 +934,14 @@ int AlarmSchemeDatabaseParser::SaveDefenceTimes(const AlarmSchemeKey& key,
 {
     if (!defenceTimes)
         return -1;
-    BeginTransaction();
-    bool found = false;
-    const int64_t id = EnsuredAlarmUniqueID(key, found);
-    if (!found) {
-        CommitTransaction();
-        return -1;
-    }
-    DeleteSchemeRows(kDeleteDefenceTimes, id);
-    QVector<int64_t> rows;  // Day, Begin, End per period, days in order
-    for (int day = 0; day < AlarmDefenceTime::DaysPerWeek; ++day)
-        for (const QPair<int, int>& period : (*defenceTimes)[size_t(day)])
-            rows << int64_t(day + 1) << int64_t(period.first) << int64_t(period.second);
-    InsertDefenceRows(id, rows);
-    UpdateModifyTime();
-    CommitTransaction();
-    return 0;
+    return WriteSchemePart(key, [&](int64_t id) {
+        DeleteSchemeRows(kDeleteDefenceTimes, id);
+        QVector<int64_t> rows;  // Day, Begin, End per period, days in order
+        for (int day = 0; day < AlarmDefenceTime::DaysPerWeek; ++day)
+            for (const QPair<int, int>& period : (*defenceTimes)[size_t(day)])
+                rows << int64_t(day + 1) << int64_t(period.first) << int64_t(period.second);
+        InsertDefenceRows(id, rows);
+    });
 }
 
 void AlarmSchemeDatabaseParser::InsertDefenceRows(int64_t iId, const QVector<int64_t>& rows)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <model/AlarmInfo.h>
 #include <model/TamsicCoreGlobal.h>
 
@@ -64,6 +66,10 @@ private:
     Statement Cached(const char* sql);
     // A cached statement whose first two parameters are bound to key.
     Statement CachedForKey(const char* sql, const AlarmSchemeKey& key);
+    // Writes one part of a scheme in a transaction of its own: the key row is made
+    // when missing, writeRows(id) fills the part, the modify time follows. -1 when
+    // the key row cannot be made.
+    int WriteSchemePart(const AlarmSchemeKey& key, const std::function<void(int64_t)>& writeRows);
     int ExecCached(Statement& statement);
     void LogExecFailure(const char* error);
     void UpdateModifyTime();

@@ -1,5 +1,7 @@
 // The main-form stand-in, loaded as the host loads it: each menu choice ends
 // RunShell with its exit action, and RunShell can run again after a reload.
+#include "MainFormUnderTest.h"
+
 #include <LXPluginAPI/IWidget.h>
 
 #include <QAbstractButton>
@@ -10,19 +12,10 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPluginLoader>
 #include <QTimer>
 #include <QtTest>
 
 namespace {
-
-QMainWindow* shellWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<QMainWindow*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
 
 // Once the main window shows: answers any message box with `answer`, then triggers
 // each action in turn (an empty name closes the window instead). The caller keeps
@@ -41,7 +34,7 @@ std::unique_ptr<QTimer> driveShell(const QStringList& actions, QMessageBox::Stan
         }
         if (pending->isEmpty())
             return;
-        QMainWindow* window = shellWindow();
+        QMainWindow* window = kovara::test::MainFormUnderTest::visibleWindow();
         if (!window)
             return;
         if (titles && titles->isEmpty())
@@ -78,14 +71,14 @@ private slots:
     void welcomeShowsWithoutModules();
 
 private:
-    QPluginLoader m_loader{QStringLiteral(DAVRUNE_PLUGIN)};
+    kovara::test::MainFormUnderTest m_mainForm{QStringLiteral(DAVRUNE_PLUGIN)};
     LXPluginAPI::IWidget* m_shell = nullptr;
 };
 
 void TestDavruneShell::initTestCase()
 {
-    m_shell = qobject_cast<LXPluginAPI::IWidget*>(m_loader.instance());
-    QVERIFY2(m_shell, qPrintable(m_loader.errorString()));
+    m_shell = m_mainForm.shell();
+    QVERIFY2(m_shell, qPrintable(m_mainForm.errorString()));
 }
 
 void TestDavruneShell::cleanup()
@@ -138,7 +131,7 @@ void TestDavruneShell::welcomeShowsWithoutModules()
     bool welcomeVisible = false;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        QMainWindow* window = shellWindow();
+        QMainWindow* window = kovara::test::MainFormUnderTest::visibleWindow();
         if (!window)
             return;
         probe.stop();

@@ -1,6 +1,8 @@
 // The main-form stand-in hosting the real plugin: the module page shows in the
 // navigation, and ending the main form tears the plugin down cleanly, again and
 // again.
+#include "MainFormUnderTest.h"
+
 #include <LXPluginAPI/IWidget.h>
 
 #include <QAction>
@@ -8,21 +10,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QPluginLoader>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QtTest>
 
 namespace {
-
-QMainWindow* shellWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<QMainWindow*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
 
 // What the main window showed once the plugins were loaded.
 struct Seen
@@ -48,14 +41,14 @@ private slots:
 private:
     Seen runOnce();
 
-    QPluginLoader m_loader{QStringLiteral(DAVRUNE_PLUGIN)};
+    kovara::test::MainFormUnderTest m_mainForm{QStringLiteral(DAVRUNE_PLUGIN)};
     LXPluginAPI::IWidget* m_shell = nullptr;
 };
 
 void TestDavruneHostsTamsic::initTestCase()
 {
-    m_shell = qobject_cast<LXPluginAPI::IWidget*>(m_loader.instance());
-    QVERIFY2(m_shell, qPrintable(m_loader.errorString()));
+    m_shell = m_mainForm.shell();
+    QVERIFY2(m_shell, qPrintable(m_mainForm.errorString()));
 }
 
 Seen TestDavruneHostsTamsic::runOnce()
@@ -63,7 +56,7 @@ Seen TestDavruneHostsTamsic::runOnce()
     Seen seen;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        QMainWindow* window = shellWindow();
+        QMainWindow* window = kovara::test::MainFormUnderTest::visibleWindow();
         if (!window)
             return;
         driver.stop();

@@ -15,6 +15,8 @@
 // below /tmp/kovara-bench-nginx, where it stays for later runs: nothing is installed
 // and no service is started. The data file and nginx's prefix are removed at the end.
 
+#include "BenchStats.h"
+
 #include "TorvianHttp.h"
 
 #include <QCoreApplication>
@@ -138,13 +140,6 @@ bool writeDataFile(const QString& path, qint64 size)
             return false;
     }
     return true;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 RunResult runWorker(const QString& mode, const QString& url, const QString& output)
@@ -275,10 +270,10 @@ int main(int argc, char** argv)
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(1);
     out << "file size " << sizeMiB << " MiB, " << runs << " runs, medians, MB/s = 10^6 bytes/s\n";
-    out << "into a file:     CTorvianHttp " << rate(median(ourFile)) << "  curl " << rate(median(curlFile))
-        << "  ratio " << QString::number(median(curlFile) / median(ourFile), 'f', 2) << '\n';
-    out << "into a callback: CTorvianHttp " << rate(median(ourCallback)) << "  curl -o /dev/null "
-        << rate(median(curlNull)) << "  ratio " << QString::number(median(curlNull) / median(ourCallback), 'f', 2)
+    out << "into a file:     CTorvianHttp " << rate(kovara::bench::median(ourFile)) << "  curl " << rate(kovara::bench::median(curlFile))
+        << "  ratio " << QString::number(kovara::bench::median(curlFile) / kovara::bench::median(ourFile), 'f', 2) << '\n';
+    out << "into a callback: CTorvianHttp " << rate(kovara::bench::median(ourCallback)) << "  curl -o /dev/null "
+        << rate(kovara::bench::median(curlNull)) << "  ratio " << QString::number(kovara::bench::median(curlNull) / kovara::bench::median(ourCallback), 'f', 2)
         << '\n';
     out << "peak RSS (VmHWM): file " << peakFile / 1024.0 << " MiB, callback " << peakCallback / 1024.0 << " MiB\n";
     out << (complete ? "all downloads complete\n" : "SOME DOWNLOADS WERE INCOMPLETE\n");

@@ -10,6 +10,8 @@
 //   cp -a:    cp -a target backup && cp -a source/. target
 // Each run starts from a fresh copy of the target (not timed); medians are printed.
 
+#include "BenchStats.h"
+
 #include "CopyDir.h"
 
 #include <QCoreApplication>
@@ -68,12 +70,6 @@ QString quoted(const QString& path)
     return QLatin1Char('\'') + path + QLatin1Char('\'');
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -125,8 +121,8 @@ int main(int argc, char* argv[])
         }
     }
 
-    const double a = median(copyDirMs);
-    const double b = median(cpMs);
+    const double a = kovara::bench::median(copyDirMs);
+    const double b = kovara::bench::median(cpMs);
     std::printf("tree: 10000 files of 1 KiB + 20 files of 20 MiB, every file replaced and backed up; %d runs\n", runs);
     std::printf("copyDir mode 1:        %9.1f ms (median)\n", a);
     std::printf("cp -a backup + copy:   %9.1f ms (median)\n", b);

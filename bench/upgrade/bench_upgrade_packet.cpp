@@ -9,6 +9,8 @@
 // made with the system's 7z. The phases are split at the engine's own log lines:
 // the download ends with its "CURLcode" line, the unpacking with 7z's "finished!".
 
+#include "BenchStats.h"
+
 #include "Upgrade.h"
 #include "UpgradeServer.h"
 
@@ -48,12 +50,6 @@ class BenchEngine : public CUpgrade
 public:
     explicit BenchEngine(const QString& applicationDir) { setAppDir(applicationDir); }
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 }  // namespace
 
@@ -140,8 +136,8 @@ int main(int argc, char* argv[])
 
     const double mib = double(packageBytes) / 1048576.0;
     std::printf("package: %.1f MiB stored 7z on 127.0.0.1 (plain HTTP); %d runs, medians\n", mib, runs);
-    std::printf("download:   %9.1f ms  (%7.1f MiB/s)\n", median(downloadMs), mib / (median(downloadMs) / 1000.0));
-    std::printf("unpacking:  %9.1f ms  (%7.1f MiB/s)\n", median(unpackMs), mib / (median(unpackMs) / 1000.0));
-    std::printf("operation 2 %9.1f ms in all (with the disk check)\n", median(totalMs));
+    std::printf("download:   %9.1f ms  (%7.1f MiB/s)\n", kovara::bench::median(downloadMs), mib / (kovara::bench::median(downloadMs) / 1000.0));
+    std::printf("unpacking:  %9.1f ms  (%7.1f MiB/s)\n", kovara::bench::median(unpackMs), mib / (kovara::bench::median(unpackMs) / 1000.0));
+    std::printf("operation 2 %9.1f ms in all (with the disk check)\n", kovara::bench::median(totalMs));
     return 0;
 }

@@ -1,14 +1,5 @@
 # Small helpers shared by every folder's CMakeLists.txt.
 
-# Adds each listed folder that has a CMakeLists.txt, so subsystems can land one at a time.
-function(kovara_add_existing_subdirectories)
-    foreach(dir IN LISTS ARGN)
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-            add_subdirectory(${dir})
-        endif()
-    endforeach()
-endfunction()
-
 # All warnings on; warnings are errors when KOVARA_WERROR is set.
 function(kovara_warnings target)
     if(MSVC)
@@ -20,10 +11,17 @@ function(kovara_warnings target)
     endif()
 endfunction()
 
+# Our libraries share one include root, the top of the tree, so that every
+# include names its folder: #include "host/upgrade/catalogue/ModuleCatalogue.h".
+function(kovara_include_root target)
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
 # A shared library of the suite, placed in Solutions/ beside the plugins.
 function(kovara_suite_library target)
     add_library(${target} SHARED ${ARGN})
     kovara_warnings(${target})
+    kovara_include_root(${target})
     set_target_properties(${target} PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY ${KOVARA_SOLUTIONS_DIR}
         RUNTIME_OUTPUT_DIRECTORY ${KOVARA_SOLUTIONS_DIR}

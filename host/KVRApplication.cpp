@@ -1,4 +1,4 @@
-#include "KVRApplication.h"
+#include "host/KVRApplication.h"
 
 #include <Ostrel/QCommon.h>
 

@@ -1,12 +1,16 @@
-#include "KVRApplication.h"
-#include "ShellHost.h"
+#include "host/ExitAction.h"
+#include "host/KVRApplication.h"
+#include "host/LibrarySearchPath.h"
+#include "host/ShellLoader.h"
+#include "host/ShellPlugin.h"
 
 #include <QDir>
 #include <QIcon>
-#include <QPluginLoader>
 
 int main(int argc, char** argv)
 {
+    using namespace kovara::host;
+
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL, true);
@@ -24,14 +28,10 @@ int main(int argc, char** argv)
             return -1;
         }
 
-        g_pShellLoader = new QPluginLoader;
+        // Declared after the application object, so the plugin is unloaded and the
+        // loader deleted before the application object goes.
+        const ShellLoader loader;
         answer = ActOnExitAction(LoadShellPlugin());
-
-        if (g_pShellLoader) {
-            g_pShellLoader->unload();
-            delete g_pShellLoader;
-            g_pShellLoader = nullptr;
-        }
     }
     return answer;
 }

@@ -9,7 +9,7 @@ app=$build/app
 
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
-[[ -x "$root/scripts/first-deployment.sh" ]] && "$root/scripts/first-deployment.sh" "$app"
+"$root/scripts/first-deployment.sh" "$app"
 
 cd "$app"
 if [[ -n "${DISPLAY:-}" ]]; then

@@ -15,9 +15,9 @@
 // below /tmp/kovara-bench-nginx, where it stays for later runs: nothing is installed
 // and no service is started. The data file and nginx's prefix are removed at the end.
 
-#include "BenchStats.h"
+#include "bench/common/BenchStats.h"
 
-#include "TorvianHttp.h"
+#include "host/http/TorvianHttp.h"
 
 #include <QCoreApplication>
 #include <QDir>

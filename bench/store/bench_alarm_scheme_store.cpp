@@ -10,9 +10,9 @@
 // store, a second save of the same map over it (what the page's Save does), and a
 // load of the whole map; then how 20,000 compares with 10,000.
 
-#include <model/AlarmInfo.h>
-#include <model/EventSource.h>
-#include <store/AlarmSchemeDatabaseParser.h>
+#include <AlarmScheme/AlarmInfo.h>
+#include "plugin/model/EventSource.h"
+#include "plugin/store/AlarmSchemeDatabaseParser.h"
 
 #include <lxl/DPrintLog.h>
 

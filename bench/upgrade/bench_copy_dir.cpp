@@ -10,9 +10,9 @@
 //   cp -a:    cp -a target backup && cp -a source/. target
 // Each run starts from a fresh copy of the target (not timed); medians are printed.
 
-#include "BenchStats.h"
+#include "bench/common/BenchStats.h"
 
-#include "CopyDir.h"
+#include "host/upgrade/CopyDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +25,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using kovara::upgrade::CopyDirParam;
+using kovara::upgrade::copyDir;
 
 namespace {
 

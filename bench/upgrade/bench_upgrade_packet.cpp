@@ -9,10 +9,10 @@
 // made with the system's 7z. The phases are split at the engine's own log lines:
 // the download ends with its "CURLcode" line, the unpacking with 7z's "finished!".
 
-#include "BenchStats.h"
+#include "bench/common/BenchStats.h"
 
-#include "Upgrade.h"
-#include "UpgradeServer.h"
+#include "host/upgrade/Upgrade.h"
+#include "tools/upgrade_server/UpgradeServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using namespace kovara::upgrade;
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "CurlSetup.h"
-#include "TorvianHttpSeam.h"
+#include "host/http/CurlSetup.h"
+#include "host/http/TorvianHttpSeam.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
-#include "TorvianHttp.h"
+#include "host/http/TorvianHttp.h"
 
-#include "CurlSetup.h"
-#include "platform.h"
+#include "host/http/CurlSetup.h"
+#include "platform/platform.h"
 
 #include <QDebug>
 

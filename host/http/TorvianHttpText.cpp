@@ -1,6 +1,6 @@
-#include "TorvianHttp.h"
+#include "host/http/TorvianHttp.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,19 +1,17 @@
-#include "CopyDir.h"
+#include "host/upgrade/CopyDir.h"
 
-#include <QDebug>
+#include "host/upgrade/UpgradeLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+namespace kovara::upgrade {
 
 namespace {
 
 constexpr int kSafe = 1;
 constexpr int kBestEffort = 2;
-
-QDebug debugLog()
-{
-    return QMessageLogger().debug();
-}
 
 QString withTrailingSeparator(const QString& path)
 {
@@ -172,3 +170,42 @@ bool copyDir(const QString& sourceDir, const QString& targetDir, int mode, CopyD
     }
     return result;
 }
+
+bool CopyDirectory(const QString& source, const QString& target)
+{
+    if (!QFileInfo(source).isDir())
+        return false;
+    if (!QFileInfo::exists(target) && !QDir().mkdir(target))
+        return false;
+
+    const QString sourcePrefix = withTrailingSeparator(source);
+    const QString targetPrefix = withTrailingSeparator(target);
+    const QFileInfoList entries = QDir(source).entryInfoList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+
+    bool copied = true;
+    for (const QFileInfo& entry : entries) {
+        const QString from = sourcePrefix + entry.fileName();
+        const QString to = targetPrefix + entry.fileName();
+        if (entry.isFile() || entry.isSymLink()) {
+            if (QFileInfo::exists(to) && !QFile::remove(to)) {
+                copied = false;
+                break;
+            }
+            if (!QFile::copy(from, to)) {
+                copied = false;
+                break;
+            }
+        } else if (entry.isDir()) {
+            if (!CopyDirectory(from, to)) {
+                copied = false;
+                break;
+            }
+        }
+    }
+
+    QDir(source).removeRecursively();
+    return copied;
+}
+
+}  // namespace kovara::upgrade

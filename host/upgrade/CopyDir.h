@@ -3,6 +3,10 @@
 #include <QString>
 #include <QVector>
 
+// The two recursive directory copies of the host: the engine's copyDir, which can
+// back up and be undone, and the start-up hand-off's CopyDirectory, which moves a tree.
+namespace kovara::upgrade {
+
 // What a safe copy needs to be undone: the backup directory of the level being
 // copied, and every target directory and file it created, in order.
 struct CopyDirParam
@@ -16,3 +20,9 @@ struct CopyDirParam
 // creates and stops at the first failure; mode 2 (best effort) goes on after a
 // failure and reports it at the end; any other mode stops at the first failure.
 bool copyDir(const QString& sourceDir, const QString& targetDir, int mode, CopyDirParam* pCopyDirParam);
+
+// Copies the tree at source over target, then removes source whatever happened.
+// False when source is missing, target cannot be created or an entry failed.
+bool CopyDirectory(const QString& source, const QString& target);
+
+}  // namespace kovara::upgrade

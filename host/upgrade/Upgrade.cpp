@@ -1,14 +1,14 @@
-#include "Upgrade.h"
+#include "host/upgrade/Upgrade.h"
 
-#include "ModuleCatalogue.h"
-#include "ServerClusterInfo.h"
-#include "UpgradeHttpClient.h"
-#include "VersionQuery.h"
-#include "platform.h"
+#include "host/upgrade/catalogue/ModuleCatalogue.h"
+#include "host/upgrade/config/ServerClusterInfo.h"
+#include "host/upgrade/net/UpgradeHttpClient.h"
+#include "host/upgrade/net/VersionQuery.h"
+#include "host/upgrade/UpgradeLog.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,12 +17,9 @@
 
 #include <algorithm>
 
-namespace {
+namespace kovara::upgrade {
 
-QDebug debugLog()
-{
-    return QMessageLogger().debug();
-}
+namespace {
 
 // A package file name taken from a server address must name a file inside the
 // temporary directory, nothing above or beside it.
@@ -63,6 +60,10 @@ bool fileMatchesSha256(const QString& path, const QString& expectedHex)
 }
 
 }  // namespace
+
+}  // namespace kovara::upgrade
+
+using namespace kovara::upgrade;
 
 CUpgrade::CUpgrade()
 {
@@ -154,7 +155,7 @@ void CUpgrade::run()
 
 bool CUpgrade::getVersionInfoFromServer(const ServerClusterInfo& info, QVector<ModuleVersion>& serverModules)
 {
-    return kovara::upgrade::queryServerModules(info, timeouts, serverModules);
+    return queryServerModules(info, timeouts, serverModules);
 }
 
 UpgradeOpError CUpgrade::getUpdateModuleVersion(const QVector<ModuleVersion>& modules,

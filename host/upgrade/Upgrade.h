@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CopyDir.h"
-#include "ModuleVersion.h"
-#include "UpgradeTypes.h"
-#include "kovara_export.h"
+#include "host/upgrade/CopyDir.h"
+#include "host/upgrade/catalogue/ModuleVersion.h"
+#include "host/upgrade/net/UpgradeTypes.h"
+#include "platform/kovara_export.h"
 
 #include <QFile>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ACSEventSchemeEditor.h"
+#include "plugin/editor/ACSEventSchemeEditor.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
-#include "LogicServices.h"
+#include "plugin/entry/LogicServices.h"
 
-#include "ManagerRegistry.h"
+#include "plugin/entry/ManagerRegistry.h"
 
 #include <LXPluginAPI/IKVRManager.h>
 #include <SKVR/ACSTreeModelExpand.h>

@@ -1,4 +1,4 @@
-#include "ManagerRegistry.h"
+#include "plugin/entry/ManagerRegistry.h"
 
 #include <LXPluginAPI/IAbstractResourceManager.h>
 

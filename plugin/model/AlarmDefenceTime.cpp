@@ -1,4 +1,4 @@
-#include "AlarmDefenceTime.h"
+#include <AlarmScheme/AlarmDefenceTime.h>
 
 namespace AlarmDefenceTime {
 

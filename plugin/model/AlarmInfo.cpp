@@ -1,4 +1,4 @@
-#include "AlarmInfo.h"
+#include <AlarmScheme/AlarmInfo.h>
 
 bool AlarmSplitWindow::operator==(const AlarmSplitWindow& other) const
 {

@@ -1,4 +1,4 @@
-#include "EventSource.h"
+#include "plugin/model/EventSource.h"
 
 namespace EventSource {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AlarmInfo.h"
-#include "TamsicCoreGlobal.h"
+#include <AlarmScheme/AlarmInfo.h>
+#include "plugin/model/TamsicCoreGlobal.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
-
-#include <model/AlarmInfo.h>
-#include <model/TamsicCoreGlobal.h>
+#include <AlarmScheme/AlarmInfo.h>
+#include "plugin/model/TamsicCoreGlobal.h"
+#include "plugin/store/SaveIdCache.h"
+#include "plugin/store/SqliteStatement.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 struct sqlite3;
@@ -22,6 +23,8 @@ struct sqlite3_stmt;
 // only the outermost Begin/Commit pair opens and commits a real transaction.
 // One object, one connection, one thread. Integer results: 0 success, -1 when
 // the store is not open, a statement cannot be prepared or a key is missing.
+// The SQL texts live in AlarmSchemeSchema; loading and saving each have a file
+// of their own (AlarmSchemeDatabaseParserLoad.cpp, ...Save.cpp).
 class TAMSIC_CORE_EXPORT AlarmSchemeDatabaseParser
 {
 public:
@@ -58,40 +61,43 @@ public:
     int TransactionDepth() const { return transactionDepth; }
 
 private:
-    class Statement;
+    // A row of the key table as read, NULL source ids included.
+    struct KeyRow
+    {
+        int64_t id;
+        AlarmSchemeKey key;
+        bool hasSource;
+    };
 
     void InitDatabase(const QString& path);
     int CreateTables();
     sqlite3_stmt* PrepareStatement(const QByteArray& sql);
-    Statement Cached(const char* sql);
+    SqliteStatement Cached(const char* sql);
     // A cached statement whose first two parameters are bound to key.
-    Statement CachedForKey(const char* sql, const AlarmSchemeKey& key);
-    // Writes one part of a scheme in a transaction of its own: the key row is made
-    // when missing, writeRows(id) fills the part, the modify time follows. -1 when
-    // the key row cannot be made.
-    int WriteSchemePart(const AlarmSchemeKey& key, const std::function<void(int64_t)>& writeRows);
-    int ExecCached(Statement& statement);
+    SqliteStatement CachedForKey(const char* sql, const AlarmSchemeKey& key);
+    // A cached statement whose first parameter is bound to text.
+    SqliteStatement CachedForText(const char* sql, const QString& text);
+    int ExecCached(SqliteStatement& statement);
+    // The integer of column 0 of the statement's first row; found tells whether
+    // there was one.
+    int64_t FirstID(SqliteStatement statement, bool& found);
     void LogExecFailure(const char* error);
     void UpdateModifyTime();
     void WriteModifyTime();
     QByteArray ModifyTimeText();
 
+    // Get...ID: the id of an existing row, found false when there is none.
+    // Ensure...ID: the same, inserting the row first when it is missing.
+    // Key and alarm-output ids are remembered while a whole-map save runs.
     int64_t GetAlarmUniqueID(const AlarmSchemeKey& key, bool& found);
-    void EnsureAlarmUniqueID(const AlarmSchemeKey& key);
-    // The id of a key row, inserted when missing.
-    int64_t EnsuredAlarmUniqueID(const AlarmSchemeKey& key, bool& found);
-    // The id of an existing key row.
-    int64_t SchemeID(const AlarmSchemeKey& key, bool& found);
-    int64_t EnsuredLinkAlarmOutID(const QString& strLinkAlarmID, bool& found);
+    int64_t EnsureAlarmUniqueID(const AlarmSchemeKey& key, bool& found);
     int64_t GetLinkAlarmOutID(const QString& strLinkAlarmID, bool& found);
-    void EnsureLinkAlarmOutID(const QString& strLinkAlarmID);
+    int64_t EnsureLinkAlarmOutID(const QString& strLinkAlarmID, bool& found);
     int64_t GetLinkVideoID(const QString& strLinkDevID, bool& found);
-    void EnsureLinkVideoID(const QString& strLinkDevID);
-    int64_t GetNameID(const char* sql, const QString& text, bool& found);
-    void EnsureName(const char* sql, const QString& text);
+    int64_t EnsureLinkVideoID(const QString& strLinkDevID, bool& found);
 
-    // Key rows as (id, key); false when the key table cannot be read.
-    bool ReadKeyRows(QList<QPair<int64_t, AlarmSchemeKey>>& rows);
+    // Every key row in table order; false when the key table cannot be read.
+    bool ReadKeyRows(QList<KeyRow>& rows);
     void DisarmAlarmSchemesExcept(const AlarmSchemeMap& map);
     int RemoveWhere(const QList<AlarmSchemeKey>& keys, bool bInList);
 
@@ -103,6 +109,10 @@ private:
     int LoadVideoLink(const AlarmSchemeKey& key, AlarmInfo& info);
     int LoadSplit(const AlarmSchemeKey& key, AlarmVideoLink& videoLink);
 
+    // Writes one part of a scheme in a transaction of its own: the key row is made
+    // when missing, writeRows(id) fills the part, the modify time follows. -1 when
+    // the key row cannot be made.
+    int WriteSchemePart(const AlarmSchemeKey& key, const std::function<void(int64_t)>& writeRows);
     int SaveOpen(const AlarmSchemeKey& key, bool bOpen);
     int SaveNotify(const AlarmSchemeKey& key, const AlarmInfo& flags);
     int SaveVideoLink(const AlarmSchemeKey& key, const AlarmVideoLink& videoLink);
@@ -123,17 +133,12 @@ private:
 
     // Prepared statements reused for the life of the connection: a load or save
     // runs the same few statements for every scheme.
-    QHash<QByteArray, sqlite3_stmt*> m_statements;
-    qint64 m_modifyTimeSecond = -1;
-    QByteArray m_modifyTimeText;
+    QHash<QByteArray, sqlite3_stmt*> statements;
+    qint64 modifyTimeSecond = -1;
+    QByteArray modifyTimeText;
     // Inside a transaction the stamp is written once, right before the commit
     // that makes the changes visible.
-    bool m_modifyTimePending = false;
-
-    // While SaveAlarmSchemes runs, ids once looked up stay valid (nothing deletes
-    // key or name rows meanwhile), so each is looked up once per save.
-    bool m_inSave = false;
-    QHash<AlarmSchemeKey, int64_t> m_savedKeyIds;
-    QHash<QString, int64_t> m_savedOutputIds;
-    QHash<int, QByteArray> m_defenceInserts;  // multi-row insert text by row count
+    bool modifyTimePending = false;
+    SaveIdCache saveIds;
+    QHash<int, QByteArray> defenceInserts;  // multi-row insert text by row count
 };

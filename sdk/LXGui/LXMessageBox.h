@@ -10,14 +10,18 @@ class QWidget;
 // A modal question.
 //
 // Contract: ShowInformation shows title and text with one button per set bit of
-// buttons: bit 0x400 (Ok) is the confirming button, every other set bit a
-// declining one (labelled "Yes" 0x4000, "No" 0x10000, "Close" 0x200000, else
-// "Cancel"). It returns the value of the pressed button, or 0 when the box was
+// buttons: Ok is the confirming button, every other set bit a declining one
+// (labelled by its name: Yes, No, Close, else "Cancel"). It returns the value of the pressed button, or 0 when the box was
 // closed without a button (Escape, close button). Buttons 0 shows an OK button.
 class LXGUI_EXPORT LXMessageBox
 {
 public:
-    enum : int { Ok = 0x00000400 };
+    enum : int {
+        Ok = 0x00000400,
+        Yes = 0x00004000,
+        No = 0x00010000,
+        Close = 0x00200000,
+    };
 
     static int ShowInformation(QWidget* parent, const QString& strTitle, const QString& strText,
                                int iButtons);

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "IAlarmSchemeStore.h"
 #include "OstrelGlobal.h"
-
-#include <store/AlarmSchemeDatabaseParser.h>
 
 #include <memory>
 
@@ -16,7 +15,7 @@ public:
     static std::shared_ptr<AlarmSchemeManager> Instance();
 
     // Never null; a store that could not be opened answers -1 to everything.
-    AlarmSchemeDatabaseParser* GetSchemeStore() const;
+    IAlarmSchemeStore* GetSchemeStore() const;
 
     // --- Test seam ----------------------------------------------------------
     // Lets go of the process-wide manager: the next Instance() opens the store
@@ -30,5 +29,5 @@ public:
 private:
     AlarmSchemeManager();
 
-    std::unique_ptr<AlarmSchemeDatabaseParser> m_store;
+    std::unique_ptr<IAlarmSchemeStore> m_store;
 };

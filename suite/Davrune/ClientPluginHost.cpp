@@ -1,10 +1,10 @@
-#include "ClientPluginHost.h"
+#include "suite/Davrune/ClientPluginHost.h"
 
 #include <LXPluginAPI/IAbstractUI.h>
 #include <LXPluginAPI/IAbstractWidget.h>
 #include <LXPluginAPI/IClientUIPluginAPI.h>
 #include <LXPluginAPI/IWidget.h>
-#include <SKVR/KVRPluginManager.h>
+#include "suite/SKVR/KVRPluginManager.h"
 
 #include <QDebug>
 #include <QDir>

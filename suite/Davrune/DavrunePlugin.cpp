@@ -1,7 +1,7 @@
-#include "DavrunePlugin.h"
+#include "suite/Davrune/DavrunePlugin.h"
 
-#include "ShellWindow.h"
-#include "Translations.h"
+#include "suite/Davrune/ShellWindow.h"
+#include "suite/Davrune/Translations.h"
 
 #include <Ostrel/OstrelPaths.h>
 #include <Ostrel/QSystem.h>

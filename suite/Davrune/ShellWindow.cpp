@@ -1,6 +1,6 @@
-#include "ShellWindow.h"
+#include "suite/Davrune/ShellWindow.h"
 
-#include "ClientPluginHost.h"
+#include "suite/Davrune/ClientPluginHost.h"
 #include "ui_ShellWindow.h"
 
 #include <LXPluginAPI/IWidget.h>

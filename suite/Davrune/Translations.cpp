@@ -1,4 +1,4 @@
-#include "Translations.h"
+#include "suite/Davrune/Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include <LXGui/LXDialog.h>
 
-#include "SkinStyle.h"
+#include "suite/LXGui/SkinStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -27,9 +27,9 @@ QString ButtonText(int iButton)
 {
     switch (iButton) {
     case LXMessageBox::Ok: return QCoreApplication::translate("LXMessageBox", "OK");
-    case 0x00004000: return QCoreApplication::translate("LXMessageBox", "Yes");
-    case 0x00010000: return QCoreApplication::translate("LXMessageBox", "No");
-    case 0x00200000: return QCoreApplication::translate("LXMessageBox", "Close");
+    case LXMessageBox::Yes: return QCoreApplication::translate("LXMessageBox", "Yes");
+    case LXMessageBox::No: return QCoreApplication::translate("LXMessageBox", "No");
+    case LXMessageBox::Close: return QCoreApplication::translate("LXMessageBox", "Close");
     default: return QCoreApplication::translate("LXMessageBox", "Cancel");
     }
 }

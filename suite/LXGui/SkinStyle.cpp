@@ -1,4 +1,4 @@
-#include "SkinStyle.h"
+#include "suite/LXGui/SkinStyle.h"
 
 #include <QFile>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include <Ostrel/AlarmSchemeCommon.h>
 
-#include <model/AlarmInfo.h>
+#include <AlarmScheme/AlarmInfo.h>
 
 namespace AlarmSchemeCommon {
 

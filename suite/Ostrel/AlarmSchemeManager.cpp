@@ -2,6 +2,8 @@
 
 #include <Ostrel/OstrelPaths.h>
 
+#include "suite/Ostrel/SqliteAlarmSchemeStore.h"
+
 namespace {
 
 std::shared_ptr<AlarmSchemeManager>& Holder()
@@ -13,7 +15,7 @@ std::shared_ptr<AlarmSchemeManager>& Holder()
 }  // namespace
 
 AlarmSchemeManager::AlarmSchemeManager()
-    : m_store(std::make_unique<AlarmSchemeDatabaseParser>(
+    : m_store(std::make_unique<SqliteAlarmSchemeStore>(
         QGetAbsolutePath(QStringLiteral("AlarmScheme.db"), QGetDatabaseDirPath())))
 {
 }
@@ -28,7 +30,7 @@ std::shared_ptr<AlarmSchemeManager> AlarmSchemeManager::Instance()
     return manager;
 }
 
-AlarmSchemeDatabaseParser* AlarmSchemeManager::GetSchemeStore() const
+IAlarmSchemeStore* AlarmSchemeManager::GetSchemeStore() const
 {
     return m_store.get();
 }

@@ -1,7 +1,7 @@
-#include <SKVR/ACSTreeExpandService.h>
+#include "suite/SKVR/ACSTreeExpandService.h"
 
 #include <SKVR/ACSGroupTreeModel.h>
-#include <SKVR/SiteDeviceManager.h>
+#include "suite/SKVR/SiteDeviceManager.h"
 
 namespace SKVRModel {
 

@@ -1,6 +1,6 @@
 #include <SKVR/GroupTreeCtrl.h>
 
-#include "GroupTreeFilter.h"
+#include "suite/SKVR/GroupTreeFilter.h"
 
 #include <SKVR/GroupTreeModel.h>
 #include <Wendric/CommonFun.h>

@@ -1,4 +1,4 @@
-#include "GroupTreeFilter.h"
+#include "suite/SKVR/GroupTreeFilter.h"
 
 #include <SKVR/GroupTreeModel.h>
 

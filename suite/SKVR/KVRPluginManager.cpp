@@ -1,7 +1,7 @@
-#include <SKVR/KVRPluginManager.h>
+#include "suite/SKVR/KVRPluginManager.h"
 
-#include <SKVR/ACSTreeExpandService.h>
-#include <SKVR/SiteDeviceManager.h>
+#include "suite/SKVR/ACSTreeExpandService.h"
+#include "suite/SKVR/SiteDeviceManager.h"
 
 namespace SKVRLogic {
 

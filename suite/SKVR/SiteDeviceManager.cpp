@@ -1,6 +1,6 @@
-#include <SKVR/SiteDeviceManager.h>
+#include "suite/SKVR/SiteDeviceManager.h"
 
-#include "SiteParser.h"
+#include "suite/SKVR/SiteParser.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "SiteParser.h"
+#include "suite/SKVR/SiteParser.h"
 
 #include <QDebug>
 #include <QJsonArray>

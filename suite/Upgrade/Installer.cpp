@@ -1,6 +1,6 @@
-#include "Installer.h"
+#include "suite/Upgrade/Installer.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "Installer.h"
+#include "suite/Upgrade/Installer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "TempAppDir.h"
+#include "tests/support/TempAppDir.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 // default the one beside this program's Conf/System). The access key is read from a
 // file (or standard input for "-") so that it never shows in the process list, and
 // "show" never prints it.
-#include "AttributeKey.h"
-#include "ServerClusterInfo.h"
+#include "host/upgrade/config/AttributeKey.h"
+#include "host/upgrade/config/ServerClusterInfo.h"
 
 #include <QCoreApplication>
 #include <QCommandLineParser>
@@ -18,6 +18,8 @@
 #include <QTextStream>
 
 #include <cstdio>
+
+using namespace kovara::upgrade;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <SKVR/GroupTreeCtrl.h>
 #include <SKVR/GroupTreeModel.h>
-#include <SKVR/SiteDeviceManager.h>
+#include "suite/SKVR/SiteDeviceManager.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "UpgradeServer.h"
+#include "tools/upgrade_server/UpgradeServer.h"
 
 #include <httplib.h>
 

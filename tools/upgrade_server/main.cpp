@@ -8,7 +8,7 @@
 // release date; a reply file is sent as it stands, "${SERVER}" replaced by the
 // server's own scheme and address. The access key is read from a file so that it
 // never shows in the process list.
-#include "UpgradeServer.h"
+#include "tools/upgrade_server/UpgradeServer.h"
 
 #include <QCoreApplication>
 #include <QCommandLineParser>

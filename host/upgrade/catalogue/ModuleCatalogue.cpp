@@ -1,12 +1,46 @@
-#include "ModuleCatalogue.h"
+#include "host/upgrade/catalogue/ModuleCatalogue.h"
 
-#include <QDebug>
+#include "host/upgrade/UpgradeLog.h"
+
+#include <array>
+
+namespace kovara::upgrade {
 
 namespace {
 
-QDebug debugLog()
+// The value children of a module element, in the order they are looked up or
+// created, each with the line logged when that fails.
+enum ValueChildIndex { kVersion, kReleaseDate, kState, kValueChildCount };
+
+struct ValueChild
 {
-    return QMessageLogger().debug();
+    const char* name;
+    const char* findFailed;
+    const char* createFailed;
+};
+
+constexpr ValueChild kValueChildren[kValueChildCount] = {
+    {"Version", "get ChildNode Version faield", "Create ChildNode Version faield"},
+    {"ReleaseDate", "get ChildNode ReleaseDate faield", "Create ChildNode ReleaseDate faield"},
+    {"State", "get ChildNode State faield", "Create ChildNode State faield"},
+};
+
+using ValueNodes = std::array<LXDomNodeResolve, kValueChildCount>;
+
+// Fills nodes with the value children of solution, found or freshly created; stops
+// at the first one missing, with its line.
+bool valueNodes(LXDomNodeResolve& solution, bool create, ValueNodes& nodes)
+{
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const ValueChild& child = kValueChildren[i];
+        const QString name = QString::fromLatin1(child.name);
+        nodes[i] = create ? solution.CreateChildNode(name) : solution.FindChildByNodeName(name);
+        if (!isPresent(nodes[i])) {
+            debugLog() << (create ? child.createFailed : child.findFailed);
+            return false;
+        }
+    }
+    return true;
 }
 
 QString childText(const LXDomNodeResolve& parent, const QString& name)
@@ -24,7 +58,7 @@ bool readModuleVersions(const QString& path, QVector<ModuleVersion>& modules)
         return false;
     }
     const LXDomNodeResolve solutions = root.FindChildByNodeName(QStringLiteral("SolutionS"));
-    if (!kovara::upgrade::isPresent(solutions)) {
+    if (!isPresent(solutions)) {
         debugLog() << "get node SolutionS from file failed";
         return false;
     }
@@ -32,7 +66,7 @@ bool readModuleVersions(const QString& path, QVector<ModuleVersion>& modules)
     const int count = solutions.GetChildNodeCount();
     for (int i = 0; i < count; ++i) {
         LXDomNodeResolve solution = solutions.GetChild(i);
-        if (!kovara::upgrade::isPresent(solution)) {
+        if (!isPresent(solution)) {
             debugLog() << "get node Resolution from file failed";
             return false;
         }
@@ -70,7 +104,7 @@ bool updateModuleVersions(const QString& sourcePath, const QString& targetPath,
         return false;
     }
     LXDomNodeResolve solutions = root.FindChildByNodeName(QStringLiteral("SolutionS"));
-    if (!kovara::upgrade::isPresent(solutions)) {
+    if (!isPresent(solutions)) {
         debugLog() << "get node SolutionS from file failed";
         return false;
     }
@@ -90,74 +124,34 @@ bool updateModuleVersions(const QString& sourcePath, const QString& targetPath,
 bool updateModuleVersionToSolution(LXDomNodeResolve& solutions, const ModuleVersion& module)
 {
     LXDomNodeResolve solution;
-    LXDomNodeResolve version;
-    LXDomNodeResolve releaseDate;
-    LXDomNodeResolve state;
+    ValueNodes nodes;
 
     const int count = solutions.GetChildNodeCount();
     for (int i = 0; i < count; ++i) {
         LXDomNodeResolve child = solutions.GetChild(i);
-        if (!kovara::upgrade::isPresent(child)) {
+        if (!isPresent(child)) {
             debugLog() << "get Node Solution faield";
             return false;
         }
         if (child.GetAttribute(QStringLiteral("id"), QString()) != module.strID)
             continue;
         solution = child;
-        version = child.FindChildByNodeName(QStringLiteral("Version"));
-        if (!kovara::upgrade::isPresent(version)) {
-            debugLog() << "get ChildNode Version faield";
+        if (!valueNodes(child, false, nodes))
             return false;
-        }
-        releaseDate = child.FindChildByNodeName(QStringLiteral("ReleaseDate"));
-        if (!kovara::upgrade::isPresent(releaseDate)) {
-            debugLog() << "get ChildNode ReleaseDate faield";
-            return false;
-        }
-        state = child.FindChildByNodeName(QStringLiteral("State"));
-        if (!kovara::upgrade::isPresent(state)) {
-            debugLog() << "get ChildNode State faield";
-            return false;
-        }
         break;
     }
 
-    if (!kovara::upgrade::isPresent(solution)) {
+    if (!isPresent(solution)) {
         solution = solutions.CreateChildNode(QStringLiteral("Solution"));
-        version = solution.CreateChildNode(QStringLiteral("Version"));
-        if (!kovara::upgrade::isPresent(version)) {
-            debugLog() << "Create ChildNode Version faield";
+        if (!valueNodes(solution, true, nodes))
             return false;
-        }
-        releaseDate = solution.CreateChildNode(QStringLiteral("ReleaseDate"));
-        if (!kovara::upgrade::isPresent(releaseDate)) {
-            debugLog() << "Create ChildNode ReleaseDate faield";
-            return false;
-        }
-        state = solution.CreateChildNode(QStringLiteral("State"));
-        if (!kovara::upgrade::isPresent(state)) {
-            debugLog() << "Create ChildNode State faield";
-            return false;
-        }
     }
 
-    if (!solution.SetAttribute(QStringLiteral("id"), module.strID)) {
-        debugLog() << "set attribute id faield";
-        return false;
-    }
-    if (!version.SetNodeValue(module.strVersion)) {
-        debugLog() << "set node version faield";
-        return false;
-    }
-    if (!releaseDate.SetNodeValue(QString::number(module.releaseDate))) {
-        debugLog() << "set node releasedate faield";
-        return false;
-    }
-    if (!state.SetNodeValue(QString::number(module.state))) {
-        debugLog() << "set node state faield";
-        return false;
-    }
-    return true;
+    return loggedUnless(solution.SetAttribute(QStringLiteral("id"), module.strID), "set attribute id faield")
+           && loggedUnless(nodes[kVersion].SetNodeValue(module.strVersion), "set node version faield")
+           && loggedUnless(nodes[kReleaseDate].SetNodeValue(QString::number(module.releaseDate)),
+                           "set node releasedate faield")
+           && loggedUnless(nodes[kState].SetNodeValue(QString::number(module.state)), "set node state faield");
 }
 
 bool getUpdateModuleInfo(QVector<ModuleVersion> localModules, const QVector<ModuleVersion>& serverModules,
@@ -177,3 +171,5 @@ bool getUpdateModuleInfo(QVector<ModuleVersion> localModules, const QVector<Modu
     }
     return true;
 }
+
+}  // namespace kovara::upgrade

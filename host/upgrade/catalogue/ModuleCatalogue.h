@@ -1,10 +1,12 @@
 #pragma once
 
-#include "ModuleVersion.h"
-#include "XmlNode.h"
+#include "host/upgrade/catalogue/ModuleVersion.h"
+#include "host/upgrade/xml/XmlNode.h"
 
 #include <QString>
 #include <QVector>
+
+namespace kovara::upgrade {
 
 // Replaces modules with the catalogue's modules, in document order.
 bool readModuleVersions(const QString& path, QVector<ModuleVersion>& modules);
@@ -22,3 +24,5 @@ bool updateModuleVersionToSolution(LXDomNodeResolve& solutions, const ModuleVers
 // date); false when a local module is missing from the server's list.
 bool getUpdateModuleInfo(QVector<ModuleVersion> localModules, const QVector<ModuleVersion>& serverModules,
                          QVector<ModuleVersion>& needUpgrade);
+
+}  // namespace kovara::upgrade

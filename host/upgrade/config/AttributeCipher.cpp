@@ -1,6 +1,6 @@
-#include "AttributeCipher.h"
+#include "host/upgrade/config/AttributeCipher.h"
 
-#include "AttributeKey.h"
+#include "host/upgrade/config/AttributeKey.h"
 
 #include <openssl/evp.h>
 
@@ -72,11 +72,8 @@ bool isStorableCiphertext(const QByteArray& cipher)
     return !cipher.isEmpty() && cipher.size() % 16 == 0 && cipher.size() <= kMaxAttributeBytes;
 }
 
-}  // namespace kovara::upgrade
-
 int AES_Encrypt(const QByteArray& plain, QByteArray& cipher)
 {
-    using namespace kovara::upgrade;
     if (plain.isEmpty())
         return 1;
     if (plain.size() >= kMaxAttributeBytes)
@@ -89,10 +86,11 @@ int AES_Encrypt(const QByteArray& plain, QByteArray& cipher)
 
 void AES_Decrypt(const QByteArray& cipher, QByteArray& plain)
 {
-    using namespace kovara::upgrade;
     if (!isStorableCiphertext(cipher))
         return;
     QByteArray padded;
     if (runCbc(cipher, padded, false))
         plain.append(lenientUnpad(padded));
 }
+
+}  // namespace kovara::upgrade

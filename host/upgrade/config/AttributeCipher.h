@@ -19,8 +19,6 @@ QByteArray lenientUnpad(const QByteArray& padded);
 // Ciphertext the reader accepts: whole blocks, at most kMaxAttributeBytes.
 bool isStorableCiphertext(const QByteArray& cipher);
 
-}  // namespace kovara::upgrade
-
 // Appends the ciphertext of plain to cipher. 0 success, 1 empty plain, 2 plain of
 // 1600 bytes or more, 3 no attribute key, 4 the cipher library failed.
 int AES_Encrypt(const QByteArray& plain, QByteArray& cipher);
@@ -28,3 +26,5 @@ int AES_Encrypt(const QByteArray& plain, QByteArray& cipher);
 // Appends the plaintext of cipher to plain; appends nothing for ciphertext that
 // is not storable or when there is no attribute key.
 void AES_Decrypt(const QByteArray& cipher, QByteArray& plain);
+
+}  // namespace kovara::upgrade

@@ -1,7 +1,8 @@
-#include "AttributeKey.h"
+#include "host/upgrade/config/AttributeKey.h"
+
+#include "host/upgrade/UpgradeLog.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -87,8 +88,8 @@ bool requireAttributeKey()
     AttributeKeyWords words{};
     if (loadAttributeKey(words))
         return true;
-    QMessageLogger().debug() << "attribute key missing or malformed: set KOVARA_ATTRIBUTE_KEY or the file"
-                             << attributeKeyFile() << "to 64 hex digits";
+    debugLog() << "attribute key missing or malformed: set KOVARA_ATTRIBUTE_KEY or the file"
+               << attributeKeyFile() << "to 64 hex digits";
     return false;
 }
 

@@ -1,37 +1,158 @@
-#include "ServerClusterInfo.h"
+#include "host/upgrade/config/ServerClusterInfo.h"
 
-#include "AttributeCipher.h"
-#include "AttributeKey.h"
-
-#include <QDebug>
-
-namespace {
-
-QDebug debugLog()
-{
-    return QMessageLogger().debug();
-}
-
-}  // namespace
+#include "host/upgrade/config/AttributeCipher.h"
+#include "host/upgrade/config/AttributeKey.h"
+#include "host/upgrade/UpgradeLog.h"
 
 bool ServerClusterInfo::isValid() const
 {
     if (currServerIndex < 0 || currServerIndex >= servers.size()) {
-        debugLog() << "invalid ServerInfo";
+        kovara::upgrade::debugLog() << "invalid ServerInfo";
         return false;
     }
     const ServerInfo& current = servers.at(currServerIndex);
     if (current.name.isEmpty() || current.svrurl.isEmpty() || path.isEmpty() || key.isEmpty()
         || prefix.isEmpty()) {
-        debugLog() << "invalid ServerInfo something is empty";
+        kovara::upgrade::debugLog() << "invalid ServerInfo something is empty";
         return false;
     }
     return true;
 }
 
+namespace kovara::upgrade {
+
+namespace {
+
+// An encrypted attribute of the Upgrade element, the field of the info it holds,
+// and the line logged when it cannot be read or written.
+struct UpgradeAttribute
+{
+    const char* name;
+    QString ServerClusterInfo::*field;
+    const char* failed;
+};
+
+// Reading logs the line followed by the file's path and " failed".
+constexpr UpgradeAttribute kReadAttributes[] = {
+    {"prefix", &ServerClusterInfo::prefix, "get Node Upgrade Attribute prefix from "},
+    {"key", &ServerClusterInfo::key, "get Node Upgrade Attribute key from "},
+    {"path", &ServerClusterInfo::path, "get Node Upgrade Attribute path from "},
+};
+
+// Files are written in another order than they are read; both orders are kept.
+constexpr UpgradeAttribute kWriteAttributes[] = {
+    {"key", &ServerClusterInfo::key, "set Node Upgrade Attribute key failed!"},
+    {"prefix", &ServerClusterInfo::prefix, "set Node Upgrade Attribute prefix failed!"},
+    {"path", &ServerClusterInfo::path, "set Node Upgrade Attribute path failed!"},
+};
+
+bool readUpgradeAttributes(LXDomNodeResolve& root, const QString& configPath, ServerClusterInfo& info)
+{
+    LXDomNodeResolve upgrade = root.FindChildByNodeName(QStringLiteral("Upgrade"));
+    if (!isPresent(upgrade)) {
+        debugLog() << "get node Upgrade from file from " << configPath << " failed";
+        return false;
+    }
+    for (const UpgradeAttribute& attribute : kReadAttributes) {
+        if (!getNodeAttributeDecrypt(upgrade, QString::fromLatin1(attribute.name), info.*attribute.field)) {
+            debugLog() << attribute.failed << configPath << " failed";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readServer(LXDomNodeResolve& server, const QString& configPath, ServerInfo& entry)
+{
+    entry.name = server.GetAttribute(QStringLiteral("name"), QString());
+    if (entry.name.isEmpty()) {
+        debugLog() << "set Server node attribute name from " << configPath << " failed";
+        return false;
+    }
+    if (!getNodeAttributeDecrypt(server, QStringLiteral("svrurl"), entry.svrurl)) {
+        debugLog() << "set Server node attribute svrurl from " << configPath << " failed";
+        return false;
+    }
+    return true;
+}
+
+// Appends the servers of the file and points currServerIndex at the current one.
+bool readServers(const LXDomNodeResolve& root, const QString& configPath, ServerClusterInfo& info)
+{
+    const LXDomNodeResolve currServer = root.FindChildByNodeName(QStringLiteral("CurrServer"));
+    if (!isPresent(currServer)) {
+        debugLog() << "get node Upgrade from " << configPath << " failed";
+        return false;
+    }
+    const QString currentName = currServer.GetNodeValue();
+    info.currServerIndex = -1;
+
+    const LXDomNodeResolve servers = root.FindChildByNodeName(QStringLiteral("Servers"));
+    if (!isPresent(servers)) {
+        debugLog() << "get node Servers from " << configPath << " failed";
+        return false;
+    }
+    const int count = servers.GetChildNodeCount();
+    for (int i = 0; i < count; ++i) {
+        LXDomNodeResolve server = servers.GetChild(i);
+        if (!isPresent(server)) {
+            debugLog() << "get node Server from " << configPath << " failed";
+            return false;
+        }
+        ServerInfo entry;
+        if (!readServer(server, configPath, entry))
+            return false;
+        // The index counts from the servers already in info, so it points at this entry.
+        if (entry.name == currentName)
+            info.currServerIndex = info.servers.size();
+        info.servers.append(entry);
+    }
+    return true;
+}
+
+bool writeUpgradeAttributes(LXDomNodeResolve& root, const ServerClusterInfo& info)
+{
+    const QString upgrade = QStringLiteral("Upgrade");
+    for (const UpgradeAttribute& attribute : kWriteAttributes) {
+        const bool written =
+            setNodeAttributeEncrypt(root, upgrade, QString::fromLatin1(attribute.name), info.*attribute.field);
+        if (!loggedUnless(written, attribute.failed))
+            return false;
+    }
+    return true;
+}
+
+bool writeServers(LXDomNodeResolve& root, const QVector<ServerInfo>& entries)
+{
+    LXDomNodeResolve servers = root.CreateChildNode(QStringLiteral("Servers"));
+    if (!isPresent(servers)) {
+        debugLog() << "create node failed!";
+        debugLog() << "add node Servers failed!";
+        return false;
+    }
+    for (const ServerInfo& entry : entries) {
+        LXDomNodeResolve server = servers.CreateChildNode(QStringLiteral("Server"));
+        if (!isPresent(server)) {
+            debugLog() << "create node failed!";
+            debugLog() << "add node Server failed!";
+            return false;
+        }
+        const bool written =
+            loggedUnless(server.SetAttribute(QStringLiteral("name"), entry.name),
+                         "set Server node attribute name failed!")
+            && loggedUnless(setNodeAttributeEncryptValue(server, QStringLiteral("svrurl"), entry.svrurl),
+                            "set Server node attribute svrurl failed!");
+        if (!written)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool getNodeAttributeDecrypt(LXDomNodeResolve& node, const QString& attributeName, QString& value)
 {
-    if (!kovara::upgrade::isPresent(node)) {
+    if (!isPresent(node)) {
         debugLog() << "nameNode not exist!";
         return false;
     }
@@ -43,9 +164,9 @@ bool getNodeAttributeDecrypt(LXDomNodeResolve& node, const QString& attributeNam
     // Only whole blocks within the writer's limit are decrypted; anything else was
     // not written by a cluster file writer.
     const QByteArray cipher = QByteArray::fromHex(stored.toLatin1());
-    if (!kovara::upgrade::isStorableCiphertext(cipher)) {
+    if (!isStorableCiphertext(cipher)) {
         debugLog() << "attribute" << attributeName << "is no ciphertext of whole blocks up to"
-              << kovara::upgrade::kMaxAttributeBytes << "bytes";
+              << kMaxAttributeBytes << "bytes";
         return false;
     }
     QByteArray plain;
@@ -56,7 +177,7 @@ bool getNodeAttributeDecrypt(LXDomNodeResolve& node, const QString& attributeNam
 
 bool setNodeAttributeEncryptValue(LXDomNodeResolve& node, const QString& attributeName, const QString& value)
 {
-    if (!kovara::upgrade::isPresent(node)) {
+    if (!isPresent(node)) {
         debugLog() << "nameNode not exist!";
         return false;
     }
@@ -80,8 +201,8 @@ bool setNodeAttributeEncryptValue(LXDomNodeResolve& node, const QString& attribu
 bool setNodeAttributeEncrypt(LXDomNodeResolve& parent, const QString& childName, const QString& attributeName,
                              const QString& value)
 {
-    LXDomNodeResolve child = kovara::upgrade::findOrCreateChild(parent, childName);
-    if (!kovara::upgrade::isPresent(child)) {
+    LXDomNodeResolve child = findOrCreateChild(parent, childName);
+    if (!isPresent(child)) {
         debugLog() << "create node failed!";
         return false;
     }
@@ -94,8 +215,8 @@ bool setNodeAttributeEncrypt(LXDomNodeResolve& parent, const QString& childName,
 
 bool setChildNodeValue(LXDomNodeResolve& parent, const QString& childName, const QString& value)
 {
-    LXDomNodeResolve child = kovara::upgrade::findOrCreateChild(parent, childName);
-    if (!kovara::upgrade::isPresent(child)) {
+    LXDomNodeResolve child = findOrCreateChild(parent, childName);
+    if (!isPresent(child)) {
         debugLog() << "create node failed!";
         return false;
     }
@@ -108,7 +229,7 @@ bool setChildNodeValue(LXDomNodeResolve& parent, const QString& childName, const
 
 bool readServerClusterInfo(const QString& configPath, ServerClusterInfo& info)
 {
-    if (!kovara::upgrade::requireAttributeKey())
+    if (!requireAttributeKey())
         return false;
 
     LXDomNodeResolve root;
@@ -116,60 +237,8 @@ bool readServerClusterInfo(const QString& configPath, ServerClusterInfo& info)
         debugLog() << "load file " << configPath << " failed!";
         return false;
     }
-    LXDomNodeResolve upgrade = root.FindChildByNodeName(QStringLiteral("Upgrade"));
-    if (!kovara::upgrade::isPresent(upgrade)) {
-        debugLog() << "get node Upgrade from file from " << configPath << " failed";
+    if (!readUpgradeAttributes(root, configPath, info) || !readServers(root, configPath, info))
         return false;
-    }
-    if (!getNodeAttributeDecrypt(upgrade, QStringLiteral("prefix"), info.prefix)) {
-        debugLog() << "get Node Upgrade Attribute prefix from " << configPath << " failed";
-        return false;
-    }
-    if (!getNodeAttributeDecrypt(upgrade, QStringLiteral("key"), info.key)) {
-        debugLog() << "get Node Upgrade Attribute key from " << configPath << " failed";
-        return false;
-    }
-    if (!getNodeAttributeDecrypt(upgrade, QStringLiteral("path"), info.path)) {
-        debugLog() << "get Node Upgrade Attribute path from " << configPath << " failed";
-        return false;
-    }
-
-    const LXDomNodeResolve currServer = root.FindChildByNodeName(QStringLiteral("CurrServer"));
-    if (!kovara::upgrade::isPresent(currServer)) {
-        debugLog() << "get node Upgrade from " << configPath << " failed";
-        return false;
-    }
-    const QString currentName = currServer.GetNodeValue();
-    info.currServerIndex = -1;
-
-    const LXDomNodeResolve servers = root.FindChildByNodeName(QStringLiteral("Servers"));
-    if (!kovara::upgrade::isPresent(servers)) {
-        debugLog() << "get node Servers from " << configPath << " failed";
-        return false;
-    }
-    const int count = servers.GetChildNodeCount();
-    for (int i = 0; i < count; ++i) {
-        LXDomNodeResolve server = servers.GetChild(i);
-        if (!kovara::upgrade::isPresent(server)) {
-            debugLog() << "get node Server from " << configPath << " failed";
-            return false;
-        }
-        ServerInfo entry;
-        entry.name = server.GetAttribute(QStringLiteral("name"), QString());
-        if (entry.name.isEmpty()) {
-            debugLog() << "set Server node attribute name from " << configPath << " failed";
-            return false;
-        }
-        if (!getNodeAttributeDecrypt(server, QStringLiteral("svrurl"), entry.svrurl)) {
-            debugLog() << "set Server node attribute svrurl from " << configPath << " failed";
-            return false;
-        }
-        // The index counts from the servers already in info, so it points at this entry.
-        if (entry.name == currentName)
-            info.currServerIndex = info.servers.size();
-        info.servers.append(entry);
-    }
-
     if (!info.isValid()) {
         debugLog() << "Curr Server Info InValid in " << configPath;
         return false;
@@ -183,7 +252,7 @@ bool saveServerClusterInfo(const ServerClusterInfo& info, const QString& configP
         debugLog() << "current serverClusterInfo invaild!";
         return false;
     }
-    if (!kovara::upgrade::requireAttributeKey())
+    if (!requireAttributeKey())
         return false;
 
     LXDomNodeResolve root;
@@ -191,48 +260,19 @@ bool saveServerClusterInfo(const ServerClusterInfo& info, const QString& configP
         debugLog() << "create root node UpgradeServer failed!";
         return false;
     }
-    const QString upgrade = QStringLiteral("Upgrade");
-    if (!setNodeAttributeEncrypt(root, upgrade, QStringLiteral("key"), info.key)) {
-        debugLog() << "set Node Upgrade Attribute key failed!";
+    if (!writeUpgradeAttributes(root, info))
         return false;
-    }
-    if (!setNodeAttributeEncrypt(root, upgrade, QStringLiteral("prefix"), info.prefix)) {
-        debugLog() << "set Node Upgrade Attribute prefix failed!";
-        return false;
-    }
-    if (!setNodeAttributeEncrypt(root, upgrade, QStringLiteral("path"), info.path)) {
-        debugLog() << "set Node Upgrade Attribute path failed!";
-        return false;
-    }
     if (!setChildNodeValue(root, QStringLiteral("CurrServer"), info.servers.at(info.currServerIndex).name)) {
         debugLog() << "set node CurrServer value failed!";
         return false;
     }
-    LXDomNodeResolve servers = root.CreateChildNode(QStringLiteral("Servers"));
-    if (!kovara::upgrade::isPresent(servers)) {
-        debugLog() << "create node failed!";
-        debugLog() << "add node Servers failed!";
+    if (!writeServers(root, info.servers))
         return false;
-    }
-    for (const ServerInfo& entry : info.servers) {
-        LXDomNodeResolve server = servers.CreateChildNode(QStringLiteral("Server"));
-        if (!kovara::upgrade::isPresent(server)) {
-            debugLog() << "create node failed!";
-            debugLog() << "add node Server failed!";
-            return false;
-        }
-        if (!server.SetAttribute(QStringLiteral("name"), entry.name)) {
-            debugLog() << "set Server node attribute name failed!";
-            return false;
-        }
-        if (!setNodeAttributeEncryptValue(server, QStringLiteral("svrurl"), entry.svrurl)) {
-            debugLog() << "set Server node attribute svrurl failed!";
-            return false;
-        }
-    }
     if (!root.SaveXML(configPath)) {
         debugLog() << "save Server Cluster Info to file " << configPath << " failed!";
         return false;
     }
     return true;
 }
+
+}  // namespace kovara::upgrade

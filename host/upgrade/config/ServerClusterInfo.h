@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XmlNode.h"
+#include "host/upgrade/xml/XmlNode.h"
 
 #include <QString>
 #include <QVector>
@@ -25,6 +25,8 @@ struct ServerClusterInfo
     bool isValid() const;
 };
 
+namespace kovara::upgrade {
+
 // Fills info (appending servers) from the cluster file; true when it was complete and valid.
 bool readServerClusterInfo(const QString& configPath, ServerClusterInfo& info);
 
@@ -36,3 +38,5 @@ bool setNodeAttributeEncryptValue(LXDomNodeResolve& node, const QString& attribu
 bool setNodeAttributeEncrypt(LXDomNodeResolve& parent, const QString& childName, const QString& attributeName,
                              const QString& value);
 bool setChildNodeValue(LXDomNodeResolve& parent, const QString& childName, const QString& value);
+
+}  // namespace kovara::upgrade

@@ -1,8 +1,9 @@
-#include "UpgradeHttpClient.h"
+#include "host/upgrade/net/UpgradeHttpClient.h"
 
-#include "TorvianHttp.h"
+#include "host/http/TorvianHttp.h"
+#include "host/upgrade/UpgradeLog.h"
 
-#include <QDebug>
+namespace kovara::upgrade {
 
 namespace {
 
@@ -48,7 +49,7 @@ void CUpgradeHttpClient::setHeaders(const QStringList& lines)
 int CUpgradeHttpClient::judge(int callResult, const std::string& body, const QString& url, bool keepBody)
 {
     if (callResult != 1) {
-        QMessageLogger().debug() << kRetcodeLabel << callResult << " URL: " << url;
+        debugLog() << kRetcodeLabel << callResult << " URL: " << url;
         return 1;
     }
     if (keepBody)
@@ -108,8 +109,10 @@ int CUpgradeHttpClient::download(const QString& url, const DownloadSink& sink)
     http->sc_setGetCallback(sink.write, sink.context);
     http->sc_setContinueDownloadPosition(sink.resumeOffset);
     const CURLcode code = http->sc_get(url.toUtf8().constData(), static_cast<const wchar_t*>(nullptr), false);
-    QMessageLogger().debug() << kCurlCodeLabel << int(code) << " URL: " << url;
+    debugLog() << kCurlCodeLabel << int(code) << " URL: " << url;
     if (code == CURLE_OK)
         return 0;
     return code == CURLE_WRITE_ERROR ? 2 : 1;
 }
+
+}  // namespace kovara::upgrade

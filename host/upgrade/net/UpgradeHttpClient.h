@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpgradeTypes.h"
+#include "host/upgrade/net/UpgradeTypes.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +8,8 @@
 #include <memory>
 
 class CTorvianHttp;
+
+namespace kovara::upgrade {
 
 // The engine's owner of one CTorvianHttp, for one query or one package: it sets
 // the request headers, converts texts to UTF-8 and logs failed transfers.
@@ -42,3 +44,5 @@ private:
     std::unique_ptr<CTorvianHttp> http;
     QString m_response;
 };
+
+}  // namespace kovara::upgrade

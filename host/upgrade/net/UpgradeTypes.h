@@ -18,8 +18,6 @@ enum UpgradeOpError {
     UpgradeOpUnpackFailed = 10,
 };
 
-Q_DECLARE_METATYPE(UpgradeOpError)
-
 // Transfer limits handed to CTorvianHttp::sc_setTimeOut, in this order.
 struct HttpTimeouts
 {
@@ -27,6 +25,8 @@ struct HttpTimeouts
     int lowSpeedLimit = 512;  // bytes per second
     int lowSpeedTime = 20;    // seconds
 };
+
+namespace kovara::upgrade {
 
 // Where a download writes: a write function of CTorvianHttp's callback shape, its
 // context, and the offset to resume at (0 for a fresh download).
@@ -38,3 +38,8 @@ struct DownloadSink
     void* context = nullptr;
     qint64 resumeOffset = 0;
 };
+
+}  // namespace kovara::upgrade
+
+// Queued signals of CUpgrade carry the result.
+Q_DECLARE_METATYPE(UpgradeOpError)

@@ -1,9 +1,9 @@
-#include "VersionQuery.h"
+#include "host/upgrade/net/VersionQuery.h"
 
-#include "UpgradeHttpClient.h"
+#include "host/upgrade/net/UpgradeHttpClient.h"
+#include "host/upgrade/UpgradeLog.h"
 
 #include <QCryptographicHash>
-#include <QDebug>
 #include <QRandomGenerator64>
 
 #include <json/json.h>
@@ -15,11 +15,6 @@
 namespace kovara::upgrade {
 
 namespace {
-
-QDebug debugLog()
-{
-    return QMessageLogger().debug();
-}
 
 // jsoncpp throws on mismatched conversions; these read any value without throwing.
 QString readText(const Json::Value& value)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ModuleCatalogue.h"
-#include "ServerClusterInfo.h"
-#include "UpgradeTypes.h"
+#include "host/upgrade/catalogue/ModuleCatalogue.h"
+#include "host/upgrade/config/ServerClusterInfo.h"
+#include "host/upgrade/net/UpgradeTypes.h"
 
 #include <QString>
 #include <QVector>

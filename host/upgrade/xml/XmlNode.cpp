@@ -1,4 +1,4 @@
-#include "XmlNode.h"
+#include "host/upgrade/xml/XmlNode.h"
 
 namespace kovara::upgrade {
 

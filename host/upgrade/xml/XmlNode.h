@@ -7,9 +7,9 @@
 
 #include <QString>
 
-using LXGUI::LXDomNodeResolve;
-
 namespace kovara::upgrade {
+
+using LXGUI::LXDomNodeResolve;
 
 // A handle stands for an element exactly when it has a name.
 inline bool isPresent(const LXDomNodeResolve& node)

@@ -1,8 +1,8 @@
 // The exported-class contract: a main-form plugin loaded by the real KovaraAC, in
 // a temporary application directory, uses CTorvianHttp through the public header
 // alone (it links nothing of the host) and reports the result as its exit action.
-#include "HttpTestServer.h"
-#include "TempAppDir.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TempAppDir.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // CTorvianHttp cookies against a real server on 127.0.0.1: the cookie file keeps
 // what the server set, both sc_getCookie forms, and sc_delCookieFile.
-#include "HttpTestServer.h"
-#include "TorvianHttp.h"
+#include "tests/support/HttpTestServer.h"
+#include "host/http/TorvianHttp.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // file, ranges, servers without length or range support, the 2 GiB boundary,
 // cancel, caller callbacks, dropped connections and the progress counters read
 // from another thread.
-#include "HttpTestServer.h"
-#include "TorvianHttp.h"
+#include "tests/support/HttpTestServer.h"
+#include "host/http/TorvianHttp.h"
 
 #include <QFile>
 #include <QTemporaryDir>

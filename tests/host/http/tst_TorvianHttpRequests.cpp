@@ -1,9 +1,9 @@
 // CTorvianHttp requests against a real server on 127.0.0.1: results and bodies,
 // the with-header flag, the header list's lifetime, answer files, multipart
 // forms, extra cookies, timeouts, refused addresses and the handle-less object.
-#include "HttpTestServer.h"
-#include "TorvianHttp.h"
-#include "TorvianHttpSeam.h"
+#include "tests/support/HttpTestServer.h"
+#include "host/http/TorvianHttp.h"
+#include "host/http/TorvianHttpSeam.h"
 
 #include <QFile>
 #include <QTemporaryDir>

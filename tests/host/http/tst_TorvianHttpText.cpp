@@ -1,6 +1,6 @@
 // The static text helpers of CTorvianHttp: Base64, URL coding, splitting, the
 // mid-string walk, replace, time stamp, log and text files, code-page conversions.
-#include "TorvianHttp.h"
+#include "host/http/TorvianHttp.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
 // CTorvianHttp over HTTPS against servers on 127.0.0.1 with certificates from a
 // throw-away CA: the CA named by KOVARA_CA_BUNDLE is trusted, an unknown CA and a
 // wrong host name are not, also for the size query.
-#include "HttpTestServer.h"
-#include "TorvianHttp.h"
+#include "tests/support/HttpTestServer.h"
+#include "host/http/TorvianHttp.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +12,6 @@
 
 using kovara::test::HttpTestServer;
 using kovara::test::TestCertificateAuthority;
-
 namespace {
 
 enum class Peer { Trusted, WrongHostName, UnknownCa };

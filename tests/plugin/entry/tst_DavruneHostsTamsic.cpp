@@ -1,7 +1,7 @@
 // The main-form stand-in hosting the real plugin: the module page shows in the
 // navigation, and ending the main form tears the plugin down cleanly, again and
 // again.
-#include "MainFormUnderTest.h"
+#include "tests/support/MainFormUnderTest.h"
 
 #include <LXPluginAPI/IWidget.h>
 

@@ -1,15 +1,15 @@
 // The plugin entry: loaded as the main form loads it, and driven directly for
 // what only the plugin's own classes show (registry, logic services, page state).
-#include <entry/CACSEventConfigWidget.h>
-#include <entry/CTamsic.h>
-#include <entry/CTamsicPlugin.h>
-#include <entry/LogicServices.h>
-#include <entry/ManagerRegistry.h>
-#include <editor/ACSEventSchemeEditor.h>
+#include "plugin/entry/ACSEventConfigWidget.h"
+#include "plugin/entry/Tamsic.h"
+#include "plugin/entry/TamsicPlugin.h"
+#include "plugin/entry/LogicServices.h"
+#include "plugin/entry/ManagerRegistry.h"
+#include "plugin/editor/ACSEventSchemeEditor.h"
 
 #include <LXPluginAPI/IClientUIPluginAPI.h>
 #include <SKVR/ACSTreeModelExpand.h>
-#include <SKVR/KVRPluginManager.h>
+#include "suite/SKVR/KVRPluginManager.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 // The alarm scheme store on real SQLite files in a temporary folder.
-#include "StoreFixture.h"
+#include "tests/support/RawDatabase.h"
 
-#include <model/AlarmInfo.h>
-#include <store/AlarmSchemeDatabaseParser.h>
+#include <AlarmScheme/AlarmInfo.h>
+#include "plugin/store/AlarmSchemeDatabaseParser.h"
 
 #include <lxl/DPrintLog.h>
 

@@ -1,6 +1,6 @@
-#include "ContractPlugin.h"
+#include "tests/host/http/contract_plugin/ContractPlugin.h"
 
-#include "TorvianHttp.h"
+#include "host/http/TorvianHttp.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <LXPluginAPI/IClientUIPluginAPI.h>
+
+#include <QObject>
+
+namespace Tamsic {
+
+class CTamsic;
+class ManagerRegistry;
+
+// The plugin's root object, which the main form casts to IClientUIPluginAPI.
+// It owns the manager registry and the UI object until DestroyUI; the pages it
+// hands out belong to the host.
+class CTamsicPlugin : public QObject, public LXPluginAPI::IClientUIPluginAPI
+{
+    Q_OBJECT
+    // The main form never selects plugins by this IID (it casts the root object to
+    // IClientUIPluginAPI), but the suite's plugins all carry this one.
+    Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QStyleFactoryInterface" FILE "Tamsic.json")
+    Q_INTERFACES(LXPluginAPI::IClientUIPluginAPI)
+
+public:
+    explicit CTamsicPlugin(QObject* parent = nullptr);
+    // Deletes neither the UI nor the registry: pages the host still holds may
+    // refer to the registry until DestroyUI has told them to let go.
+    ~CTamsicPlugin() override;
+
+    std::string GetName() override;
+    std::string GetRight() override;
+    bool AddManager(LXPluginAPI::IAbstractResourceManager* manager) override;
+    bool QueryFirstFlag() override;
+    bool QuerySecondFlag() override;
+    void Reserved() override;
+    void CreateUI() override;
+    void DestroyUI() override;
+    LXPluginAPI::IAbstractUI* GetUI() override;
+
+    // The registry; null after DestroyUI.
+    ManagerRegistry* Registry() const { return m_registry; }
+
+private:
+    ManagerRegistry* m_registry;
+    CTamsic* m_ui = nullptr;
+};
+
+}  // namespace Tamsic

@@ -1,0 +1,226 @@
+// Saving: the whole map, each part of a scheme replacing what its tables held.
+#include "plugin/store/AlarmSchemeDatabaseParser.h"
+
+#include "plugin/store/AlarmSchemeSchema.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+using namespace AlarmSchemeSchema;
+
+namespace {
+
+// A door id as the store keeps it: its decimal value, 0 when it is not a number.
+int64_t DoorIdValue(const QString& strDoorId)
+{
+    return strDoorId.toLongLong();
+}
+
+}  // namespace
+
+int AlarmSchemeDatabaseParser::SaveAlarmSchemes(const AlarmSchemeMap& map)
+{
+    if (!connection)
+        return -1;
+    BeginTransaction();
+    saveIds.Start();
+    DisarmAlarmSchemesExcept(map);
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const AlarmSchemeKey& key = it.key();
+        const AlarmInfo& info = it.value();
+        SaveOpen(key, info.bOpen);
+        SaveNotify(key, info);
+        SaveVideoLink(key, info.videoLink);
+        SaveDoorLinks(key, info.doorLinks);
+        SaveAlarmOutLinks(key, info.alarmOutLinks);
+        SaveDefenceTimes(key, &info.defenceTimes);
+    }
+    saveIds.Stop();
+    UpdateModifyTime();
+    CommitTransaction();
+    return 0;
+}
+
+void AlarmSchemeDatabaseParser::DisarmAlarmSchemesExcept(const AlarmSchemeMap& map)
+{
+    QList<KeyRow> rows;
+    if (!ReadKeyRows(rows))
+        return;
+    QList<int64_t> ids;
+    for (const KeyRow& row : qAsConst(rows))
+        if (!map.contains(row.key))
+            ids.append(row.id);
+    if (!ids.isEmpty())
+        ExecOnce(QString::fromUtf8(kDisarm).arg(JoinIds(ids)));
+}
+
+void AlarmSchemeDatabaseParser::UpdateOrInsert(const char* update, const char* insert,
+                                               std::initializer_list<int64_t> values)
+{
+    {
+        SqliteStatement statement = Cached(update);
+        if (!statement.IsValid())
+            return;
+        int index = 0;
+        for (int64_t value : values)
+            statement.Bind(++index, value);
+        if (ExecCached(statement) != SQLITE_OK || sqlite3_changes(connection) > 0)
+            return;
+    }
+    SqliteStatement statement = Cached(insert);
+    if (!statement.IsValid())
+        return;
+    int index = 0;
+    for (int64_t value : values)
+        statement.Bind(++index, value);
+    ExecCached(statement);
+}
+
+void AlarmSchemeDatabaseParser::DeleteSchemeRows(const char* sql, int64_t iId)
+{
+    SqliteStatement statement = Cached(sql);
+    if (!statement.IsValid())
+        return;
+    statement.Bind(1, iId);
+    ExecCached(statement);
+}
+
+int AlarmSchemeDatabaseParser::WriteSchemePart(const AlarmSchemeKey& key,
+                                               const std::function<void(int64_t)>& writeRows)
+{
+    BeginTransaction();
+    bool found = false;
+    const int64_t id = EnsureAlarmUniqueID(key, found);
+    if (found) {
+        writeRows(id);
+        UpdateModifyTime();
+    }
+    CommitTransaction();
+    return found ? 0 : -1;
+}
+
+int AlarmSchemeDatabaseParser::SaveOpen(const AlarmSchemeKey& key, bool bOpen)
+{
+    return WriteSchemePart(key, [&](int64_t id) {
+        UpdateOrInsert(kUpdateOpen, kInsertOpen, {id, int64_t(bOpen)});
+    });
+}
+
+int AlarmSchemeDatabaseParser::SaveNotify(const AlarmSchemeKey& key, const AlarmInfo& flags)
+{
+    return WriteSchemePart(key, [&](int64_t id) {
+        UpdateOrInsert(kUpdateNotify, kInsertNotify,
+                       {id, int64_t(flags.bOpenSound), int64_t(flags.bEmapTwinkle),
+                        int64_t(flags.bSendEmail)});
+    });
+}
+
+int AlarmSchemeDatabaseParser::SaveVideoLink(const AlarmSchemeKey& key, const AlarmVideoLink& videoLink)
+{
+    return WriteSchemePart(key, [&](int64_t id) {
+        DeleteSchemeRows(kDeleteVideoLinks, id);
+        for (auto it = videoLink.videoLinks.cbegin(); it != videoLink.videoLinks.cend(); ++it)
+            SaveVideoLinkItem(key, it.key(), it.value());
+        SaveSplit(key, videoLink);
+    });
+}
+
+int AlarmSchemeDatabaseParser::SaveVideoLinkItem(const AlarmSchemeKey& key, int32_t iWindow,
+                                                 const AlarmVideoLinkItem& item)
+{
+    bool found = false;
+    const int64_t id = GetAlarmUniqueID(key, found);
+    if (!found)
+        return -1;
+    // A channel whose name row cannot be made is still written, with id -1.
+    bool named = false;
+    const int64_t videoId = EnsureLinkVideoID(item.strLinkDevID, named);
+    UpdateOrInsert(kUpdateVideoLink, kInsertVideoLink,
+                   {id, int64_t(iWindow), videoId, int64_t(item.bOpen), int64_t(item.bRecord),
+                    int64_t(item.Preposition), int64_t(item.StreamType), int64_t(item.Time)});
+    return 0;
+}
+
+int AlarmSchemeDatabaseParser::SaveSplit(const AlarmSchemeKey& key, const AlarmVideoLink& videoLink)
+{
+    bool found = false;
+    const int64_t id = GetAlarmUniqueID(key, found);
+    if (!found)
+        return -1;
+    UpdateOrInsert(kUpdateSplitLayout, kInsertSplitLayout,
+                   {id, int64_t(videoLink.SplitRow), int64_t(videoLink.SplitCloum),
+                    int64_t(videoLink.SplitCount)});
+    // 64-bit, so that a huge layout cannot overflow; rows beyond it stay as they are.
+    const int64_t layoutWindows = int64_t(videoLink.SplitCloum) * int64_t(videoLink.SplitRow);
+    const int64_t count = std::min<int64_t>(layoutWindows, AlarmVideoLink::MaxWindows);
+    for (int64_t i = 0; i < count; ++i) {
+        const AlarmSplitWindow& window = videoLink.windows[size_t(i)];
+        UpdateOrInsert(kUpdateSplitWindow, kInsertSplitWindow,
+                       {id, i, int64_t(window.bEnable), int64_t(window.iCombine), int64_t(window.X1),
+                        int64_t(window.X2), int64_t(window.Y1), int64_t(window.Y2)});
+    }
+    return 0;
+}
+
+int AlarmSchemeDatabaseParser::SaveDoorLinks(const AlarmSchemeKey& key,
+                                             const QList<AlarmDoorLink>& doorLinks)
+{
+    return WriteSchemePart(key, [&](int64_t id) {
+        DeleteSchemeRows(kDeleteDoorLinks, id);
+        // A door listed twice ends as one row with the later element's values.
+        for (const AlarmDoorLink& link : doorLinks)
+            UpdateOrInsert(kUpdateDoorLink, kInsertDoorLink,
+                           {id, DoorIdValue(link.strLinkDoorID), int64_t(link.bAlwaysOpen)});
+    });
+}
+
+int AlarmSchemeDatabaseParser::SaveAlarmOutLinks(const AlarmSchemeKey& key,
+                                                 const QList<AlarmOutLink>& alarmOutLinks)
+{
+    return WriteSchemePart(key, [&](int64_t id) {
+        DeleteSchemeRows(kDeleteAlarmOutLinks, id);
+        for (const AlarmOutLink& link : alarmOutLinks) {
+            bool named = false;
+            const int64_t outId = EnsureLinkAlarmOutID(link.strLinkAlarmID, named);
+            if (!named)
+                continue;
+            UpdateOrInsert(kUpdateAlarmOutLink, kInsertAlarmOutLink,
+                           {id, outId, int64_t(link.bAutoOpen), int64_t(link.Time)});
+        }
+    });
+}
+
+int AlarmSchemeDatabaseParser::SaveDefenceTimes(const AlarmSchemeKey& key,
+                                                const AlarmDefenceWeek* defenceTimes)
+{
+    if (!defenceTimes)
+        return -1;
+    return WriteSchemePart(key, [&](int64_t id) {
+        DeleteSchemeRows(kDeleteDefenceTimes, id);
+        QVector<int64_t> rows;  // Day, Begin, End per period, days in order
+        for (int day = 0; day < AlarmDefenceTime::DaysPerWeek; ++day)
+            for (const QPair<int, int>& period : (*defenceTimes)[size_t(day)])
+                rows << int64_t(day + 1) << int64_t(period.first) << int64_t(period.second);
+        InsertDefenceRows(id, rows);
+    });
+}
+
+void AlarmSchemeDatabaseParser::InsertDefenceRows(int64_t iId, const QVector<int64_t>& rows)
+{
+    const int total = rows.size() / 3;
+    for (int first = 0; first < total; first += kDefenceRowsPerInsert) {
+        const int count = std::min(kDefenceRowsPerInsert, total - first);
+        QByteArray& sql = defenceInserts[count];
+        if (sql.isEmpty())
+            sql = InsertDefenceRowsSql(count);
+        SqliteStatement insert = Cached(sql.constData());
+        if (!insert.IsValid())
+            return;
+        insert.Bind(1, iId);
+        // Unnumbered parameters after ?1 take the indexes 2, 3, 4, ... in order.
+        for (int value = 0; value < count * 3; ++value)
+            insert.Bind(2 + value, rows[first * 3 + value]);
+        ExecCached(insert);
+    }
+}

@@ -1,0 +1,172 @@
+#include "plugin/store/AlarmSchemeSchema.h"
+
+namespace {
+
+// The store's schema, each statement exactly as it has always been written to
+// the file: SQLite keeps the text, tab runs included, in its schema table.
+const char* const kCreateAlarmUniqueID =
+    "create table if not exists AlarmUniqueID(\t\t\t\tAlarmUniqueID integer primary key autoincrement NOT NULL ,\t\t\t\tstrEventSource VARCHAR[(1000)],\t\t\t\tAlarmType integer\t\t\t\t)";
+const char* const kCreateAlarmBaseInfo =
+    "create table if not exists AlarmBaseInfo(\t\t\t\tid integer primary key autoincrement NOT NULL,\t\t\t\tAlarmUniqueID integer,\t\t\t\tbOpen bit,\t\t\t\tbOpenSound bit,\t\t\t\tbEmapTwinkle bit,\t\t\t\tSplitRow integer,\t\t\t\tSplitCloum integer,\t\t\t\tSplitCount integer,\t\t\t\tforeign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade\t\t\t\t)";
+const char* const kAddSendEmail = "alter table AlarmBaseInfo add bSendEmail bit";
+const char* const kCreateAlarmSplitInfo =
+    "create table if not exists AlarmSplitInfo(\t\t\t\tid integer primary key autoincrement NOT NULL,\t\t\t\tAlarmUniqueID integer,\t\t\t\twindowID integer,\t\t\t\tbEnable bit,\t\t\t\tiCombine integer,\t\t\t\tX1 integer,\t\t\t\tX2 integer,\t\t\t\tY1 integer,\t\t\t\tY2 integer,\t\t\t\tforeign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade\t\t\t\t)";
+const char* const kCreateAlarmLinkVideoID =
+    "create table if not exists AlarmLinkVideoID(\t\t\t\tAlarmLinkVideoID integer primary key autoincrement NOT NULL,\t\t\t\tstrLinkDevID VARCHAR[(1000)]\t\t\t\t)";
+const char* const kCreateAlarmLinkVideoInfo =
+    "create table if not exists AlarmLinkVideoInfo(\t\t\t\tid integer primary key autoincrement NOT NULL,\t\t\t\tAlarmUniqueID integer,\t\t\t\tAlarmLinkVideoID integer,\t\t\t\tWindowID integer,\t\t\t\tbOpen bit,\t\t\t\tbRecord bit,\t\t\t\tPreposition integer,\t\t\t\tStreamType integer,\t\t\t\tTime integer,\t\t\t\tforeign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade,\t\t\t\tforeign key(AlarmLinkVideoID) references AlarmLinkVideoID(AlarmLinkVideoID) on delete cascade on update cascade\t\t\t\t)";
+const char* const kCreateAlarmLinkAlarmOutID =
+    "create table if not exists AlarmLinkAlarmOutID(\t\t\t\tAlarmLinkAlarmOutID integer primary key autoincrement NOT NULL,\t\t\t\tstrLinkAlarmID VARCHAR[(1000)]\t\t\t\t)";
+const char* const kCreateAlarmLinkDoorInfo =
+    "create table if not exists AlarmLinkDoorInfo(\t\t\t\tid integer primary key autoincrement NOT NULL,\t\t\t\tAlarmUniqueID integer,\t\t\t\tAlarmLinkDoorID integer,\t\t\t\tbAlwaysOpen bit,\t\t\t\tforeign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade\t\t\t\t)";
+const char* const kCreateAlarmLinkAlarmOutInfo =
+    "create table if not exists AlarmLinkAlarmOutInfo(\t\t\t\tid integer primary key autoincrement NOT NULL,\t\t\t\tAlarmUniqueID integer,\t\t\t\tAlarmLinkAlarmOutID integer,\t\t\t\tbAutoOpen bit,\t\t\t\tTime integer,\t\t\t\tforeign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade,\t\t\t\tforeign key(AlarmLinkAlarmOutID) references AlarmLinkAlarmOutID(AlarmLinkAlarmOutID) on delete cascade on update cascade\t\t\t\t)";
+const char* const kCreateBaseInfo =
+    "create table if not exists BaseInfo(\t\t\t\tid integer primary key autoincrement NOT NULL,\t\t\t\tVersion VARCHAR[(256)],\t\t\t\tModifyTime VARCHAR[(256)]\t\t\t\t)";
+const char* const kInsertBaseInfoRow =
+    "insert into baseinfo(id) select 1 where not exists(select * from baseinfo where 1 = 1);";
+const char* const kUpdateVersion = "update BaseInfo set Version = %1;";
+const char* const kVersion = "V2.01.0";
+const char* const kCreateAlarmDefenceTimeInfo =
+    "create table if not exists AlarmDefenceTimeInfo(\t\t\t\tid integer primary key autoincrement NOT NULL,\t\t\t\tAlarmUniqueID integer,\t\t\t\tDay integer,\t\t\t\tBegin integer,\t\t\t\tEnd intger,\t\t\t\tforeign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade\t\t\t\t);";
+
+// Lookup indexes. Without them every key lookup and every per-scheme delete
+// scans a whole table. Older stores gain them at the next opening; the tables
+// themselves are unchanged, so either kind of store stays readable by both.
+const char* const kCreateIndexes[] = {
+    "create index if not exists AlarmUniqueID_Key on AlarmUniqueID(strEventSource, AlarmType);",
+    "create index if not exists AlarmBaseInfo_Scheme on AlarmBaseInfo(AlarmUniqueID);",
+    "create index if not exists AlarmSplitInfo_Scheme on AlarmSplitInfo(AlarmUniqueID);",
+    "create index if not exists AlarmLinkVideoInfo_Scheme on AlarmLinkVideoInfo(AlarmUniqueID);",
+    "create index if not exists AlarmLinkDoorInfo_Scheme on AlarmLinkDoorInfo(AlarmUniqueID);",
+    "create index if not exists AlarmLinkAlarmOutInfo_Scheme on AlarmLinkAlarmOutInfo(AlarmUniqueID);",
+    "create index if not exists AlarmDefenceTimeInfo_Scheme on AlarmDefenceTimeInfo(AlarmUniqueID);",
+    "create index if not exists AlarmLinkVideoID_Name on AlarmLinkVideoID(strLinkDevID);",
+    "create index if not exists AlarmLinkAlarmOutID_Name on AlarmLinkAlarmOutID(strLinkAlarmID);",
+};
+
+}  // namespace
+
+namespace AlarmSchemeSchema {
+
+QStringList CreateStatements()
+{
+    QStringList statements;
+    for (const char* sql : {kCreateAlarmUniqueID, kCreateAlarmBaseInfo, kAddSendEmail,
+                            kCreateAlarmSplitInfo, kCreateAlarmLinkVideoID, kCreateAlarmLinkVideoInfo,
+                            kCreateAlarmLinkAlarmOutID, kCreateAlarmLinkDoorInfo,
+                            kCreateAlarmLinkAlarmOutInfo, kCreateBaseInfo, kInsertBaseInfoRow})
+        statements.append(QString::fromUtf8(sql));
+    statements.append(QString::fromUtf8(kUpdateVersion)
+                          .arg(QLatin1Char('"') + QLatin1String(kVersion) + QLatin1Char('"')));
+    statements.append(QString::fromUtf8(kCreateAlarmDefenceTimeInfo));
+    for (const char* index : kCreateIndexes)
+        statements.append(QString::fromUtf8(index));
+    return statements;
+}
+
+// Key and name ids. Texts are always bound, never spliced into the statement.
+const char* const kGetAlarmUniqueID =
+    "select AlarmUniqueID from AlarmUniqueID where strEventSource = ?1 and AlarmType = ?2;";
+const char* const kEnsureAlarmUniqueID =
+    "insert into AlarmUniqueID(strEventSource, AlarmType) select ?1, ?2 where not exists(select * from AlarmUniqueID where strEventSource = ?1 and AlarmType = ?2);";
+const char* const kGetLinkAlarmOutID =
+    "select AlarmLinkAlarmOutID from AlarmLinkAlarmOutID where strLinkAlarmID = ?1;";
+const char* const kEnsureLinkAlarmOutID =
+    "insert into AlarmLinkAlarmOutID(strLinkAlarmID) select ?1 where not exists(select * from AlarmLinkAlarmOutID where strLinkAlarmID = ?1);";
+const char* const kGetLinkVideoID =
+    "select AlarmLinkVideoID from AlarmLinkVideoID where strLinkDevID = ?1;";
+const char* const kEnsureLinkVideoID =
+    "insert into AlarmLinkVideoID(strLinkDevID) select ?1 where not exists(select * from AlarmLinkVideoID where strLinkDevID = ?1);";
+const char* const kSelectKeys = "select * from AlarmUniqueID";
+
+// Per-part loads: the scheme's rows through the sub-select of its id.
+#define SCHEME_ROWS                                                                         \
+    " where AlarmUniqueID = (select AlarmUniqueID from AlarmUniqueID where strEventSource = ?1" \
+    " and AlarmType = ?2) and AlarmUniqueID is not null"
+const char* const kLoadOpen = "select bOpen from AlarmBaseInfo" SCHEME_ROWS " order by id;";
+const char* const kLoadNotify =
+    "select bOpenSound, bEmapTwinkle, bSendEmail from AlarmBaseInfo" SCHEME_ROWS " order by id;";
+const char* const kLoadDefenceTimes =
+    "select Day, Begin, End from AlarmDefenceTimeInfo" SCHEME_ROWS " order by id;";
+const char* const kLoadAlarmOutLinks =
+    "select AlarmLinkAlarmOutID, bAutoOpen, Time from AlarmLinkAlarmOutInfo" SCHEME_ROWS
+    " order by id;";
+const char* const kLoadAlarmOutName =
+    "select strLinkAlarmID from AlarmLinkAlarmOutID where AlarmLinkAlarmOutID = ?1;";
+const char* const kLoadDoorLinks =
+    "select AlarmLinkDoorID, bAlwaysOpen from AlarmLinkDoorInfo" SCHEME_ROWS " order by id;";
+const char* const kLoadSplitLayout =
+    "select SplitRow, SplitCloum, SplitCount from AlarmBaseInfo" SCHEME_ROWS " order by id;";
+const char* const kLoadSplitWindows =
+    "select windowID, bEnable, iCombine, X1, X2, Y1, Y2 from AlarmSplitInfo" SCHEME_ROWS
+    " order by id;";
+const char* const kLoadVideoLinks =
+    "select AlarmLinkVideoID, WindowID, bOpen, bRecord, Preposition, StreamType, Time from AlarmLinkVideoInfo" SCHEME_ROWS
+    " order by id;";
+const char* const kLoadVideoName =
+    "select strLinkDevID from AlarmLinkVideoID where AlarmLinkVideoID = ?1;";
+#undef SCHEME_ROWS
+
+// Per-part saves; ?1 is the scheme's id. A row is updated where it exists and
+// inserted with the same values where it does not, which leaves the tables as
+// inserting an empty row first and updating it afterwards would, in one
+// statement instead of two.
+const char* const kUpdateOpen =
+    "update AlarmBaseInfo set\t\t\t\t\tbOpen = ?2\t\t\t\t\twhere AlarmUniqueID = ?1;";
+const char* const kInsertOpen = "insert into AlarmBaseInfo(AlarmUniqueID, bOpen) values(?1, ?2);";
+const char* const kUpdateNotify =
+    "update AlarmBaseInfo set\t\t\t\t\tbOpenSound = ?2,\t\t\t\t\tbEmapTwinkle = ?3,\t\t\t\t\tbSendEmail = ?4\t\t\t\t\twhere AlarmUniqueID = ?1;";
+const char* const kInsertNotify =
+    "insert into AlarmBaseInfo(AlarmUniqueID, bOpenSound, bEmapTwinkle, bSendEmail) values(?1, ?2, ?3, ?4);";
+const char* const kDeleteVideoLinks = "delete from AlarmLinkVideoInfo where AlarmUniqueID = ?1;";
+const char* const kUpdateVideoLink =
+    "update AlarmLinkVideoInfo set\t\t\t\tAlarmLinkVideoID = ?3,\t\t\t\tbOpen = ?4, \t\t\t\tbRecord = ?5,\t\t\t\tPreposition = ?6,\t\t\t\tStreamType = ?7,\t\t\t\tTime = ?8 \t\t\t\twhere AlarmUniqueID = ?1 and WindowID = ?2;";
+const char* const kInsertVideoLink =
+    "insert into AlarmLinkVideoInfo(AlarmUniqueID, WindowID, AlarmLinkVideoID, bOpen, bRecord, Preposition, StreamType, Time) values(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8);";
+const char* const kUpdateSplitLayout =
+    "update AlarmBaseInfo set\t\t\t\t\tSplitRow = ?2,\t\t\t\t\tSplitCloum = ?3,\t\t\t\t\tSplitCount = ?4\t\t\t\t\twhere AlarmUniqueID = ?1;";
+const char* const kInsertSplitLayout =
+    "insert into AlarmBaseInfo(AlarmUniqueID, SplitRow, SplitCloum, SplitCount) values(?1, ?2, ?3, ?4);";
+const char* const kUpdateSplitWindow =
+    "update AlarmSplitInfo set\t\t\t\t\tbEnable = ?3,\t\t\t\t\tiCombine = ?4,\t\t\t\t\tX1 = ?5,\t\t\t\t\tX2 = ?6,\t\t\t\t\tY1 = ?7,\t\t\t\t\tY2 = ?8 \t\t\t\t\twhere AlarmUniqueID = ?1 and windowID = ?2;";
+const char* const kInsertSplitWindow =
+    "insert into AlarmSplitInfo(AlarmUniqueID, windowID, bEnable, iCombine, X1, X2, Y1, Y2) values(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8);";
+const char* const kDeleteDoorLinks = "delete from AlarmLinkDoorInfo where AlarmUniqueID = ?1;";
+const char* const kUpdateDoorLink =
+    "update AlarmLinkDoorInfo set bAlwaysOpen = ?3 \t\t\t\t\twhere AlarmUniqueID = ?1 and AlarmLinkDoorID = ?2;";
+const char* const kInsertDoorLink =
+    "insert into AlarmLinkDoorInfo(AlarmUniqueID, AlarmLinkDoorID, bAlwaysOpen) values(?1, ?2, ?3);";
+const char* const kDeleteAlarmOutLinks =
+    "delete from AlarmLinkAlarmOutInfo where AlarmUniqueID = ?1;";
+const char* const kUpdateAlarmOutLink =
+    "update AlarmLinkAlarmOutInfo set\t\t\t\t\tbAutoOpen = ?3,\t\t\t\t\tTime = ?4 \t\t\t\t\twhere AlarmUniqueID = ?1 and AlarmLinkAlarmOutID = ?2;";
+const char* const kInsertAlarmOutLink =
+    "insert into AlarmLinkAlarmOutInfo(AlarmUniqueID, AlarmLinkAlarmOutID, bAutoOpen, Time) values(?1, ?2, ?3, ?4);";
+const char* const kDeleteDefenceTimes =
+    "delete from AlarmDefenceTimeInfo where AlarmUniqueID = ?1;";
+const char* const kUpdateModifyTime = "update baseinfo set ModifyTime = ?1";
+
+const char* const kDisarm =
+    "update AlarmBaseInfo set \t\t\t\t\t\tbOpen = 0 \t\t\t\t\t\twhere AlarmUniqueID in (%1);";
+const char* const kRemove = "delete from AlarmUniqueID where AlarmUniqueID in (%1);";
+
+QByteArray InsertDefenceRowsSql(int count)
+{
+    QByteArray sql = "insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values";
+    for (int row = 0; row < count; ++row)
+        sql += row == 0 ? "(?1,?,?,?)" : ",(?1,?,?,?)";
+    sql += ';';
+    return sql;
+}
+
+QString JoinIds(const QList<int64_t>& ids)
+{
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (int64_t id : ids)
+        texts.append(QString::number(id));
+    return texts.join(QStringLiteral(" ,"));
+}
+
+}  // namespace AlarmSchemeSchema

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The alarm scheme store's SQL in one place: the statements that create and
+// migrate the tables, and every statement the store runs against them. The
+// texts are the ones stores in the field were written with; change none of them
+// (SQLite keeps the create texts, tab runs included, in the file).
+namespace AlarmSchemeSchema {
+
+// Creation and migration in the order they run on every opening: the tables,
+// the bSendEmail column (fails, and is logged, where it exists), the BaseInfo
+// row and version, then the lookup indexes.
+QStringList CreateStatements();
+
+// Key and name ids; texts are bound as ?1 (and the key's type as ?2).
+extern const char* const kGetAlarmUniqueID;
+extern const char* const kEnsureAlarmUniqueID;
+extern const char* const kGetLinkAlarmOutID;
+extern const char* const kEnsureLinkAlarmOutID;
+extern const char* const kGetLinkVideoID;
+extern const char* const kEnsureLinkVideoID;
+extern const char* const kSelectKeys;
+
+// Per-part loads; the key is bound as ?1 (source id) and ?2 (type).
+extern const char* const kLoadOpen;
+extern const char* const kLoadNotify;
+extern const char* const kLoadDefenceTimes;
+extern const char* const kLoadAlarmOutLinks;
+extern const char* const kLoadAlarmOutName;
+extern const char* const kLoadDoorLinks;
+extern const char* const kLoadSplitLayout;
+extern const char* const kLoadSplitWindows;
+extern const char* const kLoadVideoLinks;
+extern const char* const kLoadVideoName;
+
+// Per-part saves, as update-or-insert pairs and deletes; ?1 is the scheme's id.
+extern const char* const kUpdateOpen;
+extern const char* const kInsertOpen;
+extern const char* const kUpdateNotify;
+extern const char* const kInsertNotify;
+extern const char* const kDeleteVideoLinks;
+extern const char* const kUpdateVideoLink;
+extern const char* const kInsertVideoLink;
+extern const char* const kUpdateSplitLayout;
+extern const char* const kInsertSplitLayout;
+extern const char* const kUpdateSplitWindow;
+extern const char* const kInsertSplitWindow;
+extern const char* const kDeleteDoorLinks;
+extern const char* const kUpdateDoorLink;
+extern const char* const kInsertDoorLink;
+extern const char* const kDeleteAlarmOutLinks;
+extern const char* const kUpdateAlarmOutLink;
+extern const char* const kInsertAlarmOutLink;
+extern const char* const kDeleteDefenceTimes;
+// Periods go in with one statement per group of up to this many rows, in order.
+constexpr int kDefenceRowsPerInsert = 16;
+// The insert of count periods of one scheme: ?1 the scheme's id, then Day,
+// Begin and End of each period as unnumbered parameters (indexes 2, 3, 4, ...).
+QByteArray InsertDefenceRowsSql(int count);
+extern const char* const kUpdateModifyTime;
+
+// Run through ExecOnce with %1 replaced by JoinIds of the schemes' ids.
+extern const char* const kDisarm;
+extern const char* const kRemove;
+// Ids in decimal, joined by " ," (a space before each comma).
+QString JoinIds(const QList<int64_t>& ids);
+
+}  // namespace AlarmSchemeSchema

@@ -1,0 +1,108 @@
+#include "plugin/store/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+sqlite3_stmt* SqliteStatement::Prepare(sqlite3* connection, const QByteArray& sql)
+{
+    if (!connection)
+        return nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection, sql.constData(), sql.size() + 1, &statement, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return statement;
+}
+
+SqliteStatement::SqliteStatement(sqlite3* connection, const QByteArray& sql)
+    : handle(Prepare(connection, sql)), owned(true)
+{
+}
+
+SqliteStatement SqliteStatement::Borrow(sqlite3_stmt* handle)
+{
+    return SqliteStatement(handle, false);
+}
+
+SqliteStatement::SqliteStatement(sqlite3_stmt* handle, bool owned) : handle(handle), owned(owned) {}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : handle(other.handle), owned(other.owned)
+{
+    other.handle = nullptr;
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    if (!handle)
+        return;
+    if (owned) {
+        sqlite3_finalize(handle);
+    } else {
+        sqlite3_reset(handle);
+        sqlite3_clear_bindings(handle);
+    }
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, int64_t value)
+{
+    sqlite3_bind_int64(handle, index, value);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(handle, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    return *this;
+}
+
+bool SqliteStatement::Next()
+{
+    return sqlite3_step(handle) == SQLITE_ROW;
+}
+
+int SqliteStatement::Run()
+{
+    int result = SQLITE_OK;
+    while ((result = sqlite3_step(handle)) == SQLITE_ROW) {
+    }
+    return result == SQLITE_DONE ? SQLITE_OK : result;
+}
+
+void SqliteStatement::Reset()
+{
+    sqlite3_reset(handle);
+}
+
+int SqliteStatement::ColumnCount() const
+{
+    return sqlite3_column_count(handle);
+}
+
+bool SqliteStatement::IsNull(int column) const
+{
+    return sqlite3_column_type(handle, column) == SQLITE_NULL;
+}
+
+int SqliteStatement::Int(int column) const
+{
+    return sqlite3_column_int(handle, column);
+}
+
+int64_t SqliteStatement::Int64(int column) const
+{
+    return sqlite3_column_int64(handle, column);
+}
+
+bool SqliteStatement::Bool(int column) const
+{
+    return sqlite3_column_int64(handle, column) != 0;
+}
+
+QString SqliteStatement::Text(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(handle, column)) : QString();
+}

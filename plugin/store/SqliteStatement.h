@@ -1,0 +1,59 @@
+#pragma once
+
+#include "plugin/model/TamsicCoreGlobal.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One compiled SQLite statement in use: bound, stepped and read by one caller.
+// Either it owns the statement (compiled here, finalized when it goes) or it
+// borrows one a cache keeps (reset and unbound when it goes, so the next user
+// starts from scratch). An invalid statement is one that did not compile.
+class TAMSIC_CORE_EXPORT SqliteStatement
+{
+public:
+    // Compiles the UTF-8 text sql; null when it does not compile (whatever was
+    // partly compiled is finalized).
+    static sqlite3_stmt* Prepare(sqlite3* connection, const QByteArray& sql);
+
+    // A statement of its own, compiled from sql; invalid without a connection.
+    SqliteStatement(sqlite3* connection, const QByteArray& sql);
+    // Borrows handle (may be null) from whoever keeps it compiled.
+    static SqliteStatement Borrow(sqlite3_stmt* handle);
+
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(SqliteStatement&&) = delete;
+
+    bool IsValid() const { return handle != nullptr; }
+
+    SqliteStatement& Bind(int index, int64_t value);
+    SqliteStatement& Bind(int index, const QString& text);
+
+    // True while a row is available.
+    bool Next();
+    // Steps through every row; SQLITE_OK when the statement ran to its end,
+    // else the failing step's result code.
+    int Run();
+    void Reset();
+
+    int ColumnCount() const;
+    bool IsNull(int column) const;
+    int Int(int column) const;
+    int64_t Int64(int column) const;
+    bool Bool(int column) const;
+    QString Text(int column) const;
+
+private:
+    SqliteStatement(sqlite3_stmt* handle, bool owned);
+
+    sqlite3_stmt* handle;
+    bool owned;
+};

@@ -1,0 +1,6 @@
+#include <LXGui/LXLineEdit.h>
+
+LXLineEdit::LXLineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setClearButtonEnabled(false);
+}

@@ -1,0 +1,6 @@
+#include <LXGui/LXTimeEdit.h>
+
+LXTimeEdit::LXTimeEdit(QWidget* parent) : QTimeEdit(parent)
+{
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+}

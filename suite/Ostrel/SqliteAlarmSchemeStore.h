@@ -1,0 +1,27 @@
+#pragma once
+
+#include <Ostrel/IAlarmSchemeStore.h>
+#include <Ostrel/OstrelGlobal.h>
+
+#include "plugin/store/AlarmSchemeDatabaseParser.h"
+
+// The scheme manager's store: the plugin's SQLite store behind the sdk's store
+// interface. The store keeps a plain class (its destructor its only virtual),
+// so it is owned and forwarded to here rather than derived from the interface.
+// This is the one place that binds Ostrel to tamsic_core.
+class OSTREL_EXPORT SqliteAlarmSchemeStore final : public IAlarmSchemeStore
+{
+public:
+    // Opens (creating when missing) the store file at the absolute path databaseFilePath.
+    explicit SqliteAlarmSchemeStore(const QString& databaseFilePath);
+    ~SqliteAlarmSchemeStore() override;
+
+    int LoadAlarmSchemes(AlarmSchemeMap* map) override;
+    int SaveAlarmSchemes(const AlarmSchemeMap& map) override;
+
+    // The store itself, for what the interface leaves out (its file, its state).
+    AlarmSchemeDatabaseParser& Parser() { return parser; }
+
+private:
+    AlarmSchemeDatabaseParser parser;
+};

@@ -1,0 +1,152 @@
+// The main-form stand-in, loaded as the host loads it: each menu choice ends
+// RunShell with its exit action, and RunShell can run again after a reload.
+#include "tests/support/MainFormUnderTest.h"
+
+#include <LXPluginAPI/IWidget.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Once the main window shows: answers any message box with `answer`, then triggers
+// each action in turn (an empty name closes the window instead). The caller keeps
+// the driver until RunShell has returned.
+std::unique_ptr<QTimer> driveShell(const QStringList& actions, QMessageBox::StandardButton answer,
+                                   QStringList* titles)
+{
+    auto timer = std::make_unique<QTimer>();
+    auto pending = std::make_shared<QStringList>(actions);
+    QTimer* ticker = timer.get();
+    QObject::connect(ticker, &QTimer::timeout, [=] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QAbstractButton* button = box->button(answer);
+            button ? button->click() : box->accept();
+            return;
+        }
+        if (pending->isEmpty())
+            return;
+        QMainWindow* window = kovara::test::MainFormUnderTest::visibleWindow();
+        if (!window)
+            return;
+        if (titles && titles->isEmpty())
+            *titles << window->windowTitle();
+        const QString name = pending->takeFirst();
+        if (name.isEmpty())
+            window->close();
+        else if (auto* action = window->findChild<QAction*>(name))
+            // Queued, so that this driver keeps ticking while the action runs a message box.
+            QTimer::singleShot(0, action, &QAction::trigger);
+    });
+    timer->start(50);
+    // A case that goes wrong must fail, not hang: close whatever is left.
+    QTimer::singleShot(20000, timer.get(), [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        QApplication::closeAllWindows();
+    });
+    return timer;
+}
+
+}  // namespace
+
+class TestDavruneShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void exitActions_data();
+    void exitActions();
+    void runsAgainAfterReload();
+    void welcomeShowsWithoutModules();
+
+private:
+    kovara::test::MainFormUnderTest m_mainForm{QStringLiteral(DAVRUNE_PLUGIN)};
+    LXPluginAPI::IWidget* m_shell = nullptr;
+};
+
+void TestDavruneShell::initTestCase()
+{
+    m_shell = m_mainForm.shell();
+    QVERIFY2(m_shell, qPrintable(m_mainForm.errorString()));
+}
+
+void TestDavruneShell::cleanup()
+{
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/Tmp")).removeRecursively();
+}
+
+void TestDavruneShell::exitActions_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<bool>("downloadWaiting");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("restart") << QStringList{"actionRestart"} << false << 1;
+    QTest::newRow("reload") << QStringList{"actionReload"} << false << 3;
+    QTest::newRow("quit") << QStringList{"actionQuit"} << false << 0;
+    QTest::newRow("window closed") << QStringList{""} << false << 0;
+    QTest::newRow("upgrade with a download waiting") << QStringList{"actionUpgrade"} << true << 2;
+    QTest::newRow("upgrade without a download stays open")
+        << QStringList{"actionUpgrade", "actionQuit"} << false << 0;
+}
+
+void TestDavruneShell::exitActions()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(bool, downloadWaiting);
+    QFETCH(int, expected);
+
+    if (downloadWaiting)
+        QVERIFY(QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/Tmp/Packet")));
+
+    QStringList titles;
+    const auto driver = driveShell(actions, QMessageBox::Yes, &titles);
+    QCOMPARE(m_shell->RunShell("Kovara-AC"), expected);
+    QCOMPARE(titles, QStringList{QStringLiteral("Kovara-AC")});
+}
+
+void TestDavruneShell::runsAgainAfterReload()
+{
+    auto driver = driveShell({QStringLiteral("actionReload")}, QMessageBox::Yes, nullptr);
+    QCOMPARE(m_shell->RunShell("Kovara-AC"), 3);
+    driver = driveShell({QStringLiteral("actionRestart")}, QMessageBox::Yes, nullptr);
+    QCOMPARE(m_shell->RunShell("Kovara-AC"), 1);
+}
+
+void TestDavruneShell::welcomeShowsWithoutModules()
+{
+    // Beside this test there is no plugin folder: the main form has no module page.
+    int modules = -1;
+    bool welcomeVisible = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        QMainWindow* window = kovara::test::MainFormUnderTest::visibleWindow();
+        if (!window)
+            return;
+        probe.stop();
+        if (auto* list = window->findChild<QListWidget*>(QStringLiteral("moduleList")))
+            modules = list->count();
+        if (auto* welcome = window->findChild<QLabel*>(QStringLiteral("welcomeLabel")))
+            welcomeVisible = welcome->isVisibleTo(window);
+        window->close();
+    });
+    probe.start(50);
+    QTimer::singleShot(20000, &probe, [] { QApplication::closeAllWindows(); });
+    QCOMPARE(m_shell->RunShell("Kovara-AC"), 0);
+    QCOMPARE(modules, 0);
+    QVERIFY(welcomeVisible);
+}
+
+QTEST_MAIN(TestDavruneShell)
+#include "tst_DavruneShell.moc"

@@ -67,10 +67,11 @@ bool readModule(const Json::Value& element, ModuleVersion& module)
     module.strIconUrl = readText(member(element, "IconUrl"));
     if (module.strIconUrl.isEmpty())
         return false;
-    // A checksum that is given must be one; a package that cannot be checked is not
-    // taken on a promise.
-    const QString sha256 = readText(member(element, "Sha256"));
-    if (!sha256.isEmpty() && !isSha256Hex(sha256))
+    // A checksum that is given must be one (a string of 64 hex digits); a package
+    // that cannot be checked is not taken on a promise. Null counts as not given.
+    const Json::Value sha256Value = member(element, "Sha256");
+    const QString sha256 = sha256Value.isString() ? readText(sha256Value) : QString();
+    if (!sha256Value.isNull() && !isSha256Hex(sha256))
         return false;
     module.strSha256 = sha256.toLower();
     module.strDesc = readText(member(element, "Desc"));
@@ -125,14 +126,27 @@ bool isSha256Hex(const QString& text)
     return true;
 }
 
-bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverModules)
+// jsoncpp throws where a document nests beyond its stack limit (and on its own
+// internal errors); for the engine that is a reply it cannot parse, never a crash.
+bool parseJson(const QByteArray& body, Json::Value& root)
 {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
+    builder["stackLimit"] = 256;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
     std::string errors;
-    if (!reader->parse(body.constData(), body.constData() + body.size(), &root, &errors)) {
+    try {
+        return reader->parse(body.constData(), body.constData() + body.size(), &root, &errors);
+    } catch (const std::exception&) {
+        root = Json::Value();
+        return false;
+    }
+}
+
+bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverModules)
+{
+    Json::Value root;
+    if (!parseJson(body, root)) {
         debugLog() << "parse json failed!";
         return false;
     }

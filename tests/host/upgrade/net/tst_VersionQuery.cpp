@@ -234,9 +234,17 @@ void TestVersionQuery::reply_data()
     QTest::newRow("null element") << QByteArray(R"({"value":{"upgrade":[null]}})") << false << QStringList{} << format;
     QTest::newRow("element not an object") << QByteArray(R"({"value":{"upgrade":["A"]}})") << false << QStringList{}
                                            << format;
-    QTest::newRow("malformed Sha256")
-        << QByteArray(R"({"value":{"upgrade":[{"ID":"A","Url":"u","IconUrl":"i","Sha256":"abc"}]}})") << false
-        << QStringList{} << format;
+    const QByteArray deep = QByteArray(5000, '[') + QByteArray(5000, ']');
+    QTest::newRow("arrays nested 5,000 deep") << deep << false << QStringList{} << QStringList{"parse json failed!"};
+    const QByteArray deepObjects = QByteArray(R"({"a":)").repeated(5000) + "1" + QByteArray(5000, '}');
+    QTest::newRow("objects nested 5,000 deep") << deepObjects << false << QStringList{}
+                                               << QStringList{"parse json failed!"};
+    const QByteArray entry = R"({"value":{"upgrade":[{"ID":"A","Url":"u","IconUrl":"i","Sha256":%1}]}})";
+    for (const char* sha : {R"("abc")", "7", "[]", "{}", R"("")", "true"})
+        QTest::newRow(qPrintable(QStringLiteral("malformed Sha256 %1").arg(QLatin1String(sha))))
+            << QByteArray(entry).replace("%1", sha) << false << QStringList{} << format;
+    QTest::newRow("null Sha256 is not given") << QByteArray(entry).replace("%1", "null") << true << QStringList{"A"}
+                                               << QStringList{};
 }
 
 void TestVersionQuery::reply()

@@ -74,7 +74,7 @@ CUpgrade::CUpgrade()
 
 CUpgrade::~CUpgrade()
 {
-    abort = true;
+    stop();
     // Destroying a running QThread ends the process; a download stops at its next block.
     wait();
     expectedBytes = 0;
@@ -122,6 +122,8 @@ void CUpgrade::setTmpDir(const QString& dir)
 void CUpgrade::stop()
 {
     abort = true;
+    // Also reaches a run that has been started but has not yet cleared the flag.
+    requestInterruption();
 }
 
 bool CUpgrade::removeTmpDir()
@@ -132,6 +134,8 @@ bool CUpgrade::removeTmpDir()
 
 void CUpgrade::run()
 {
+    // A stop() ends the run it was meant for, not every later one.
+    abort = false;
     switch (operation) {
     case GetUpdateModuleVersion: {
         QVector<ModuleVersion> needUpgrade;
@@ -265,7 +269,7 @@ size_t CUpgrade::writeDownloadData(void* pData, size_t iSize, size_t iCount, voi
 
 size_t CUpgrade::onDownloadData(const char* data, size_t elementSize, size_t count)
 {
-    if (abort)
+    if (abort || isInterruptionRequested())
         return 0;
     const size_t n = elementSize * count;
     if (downloadFile.isOpen() && downloadFile.write(data, qint64(n)) != qint64(n))

@@ -397,6 +397,13 @@ void TestUpgradeRun::stopDuringDownload()
     QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpNetworkFailed);
     QCOMPARE(packet.last().at(1).toBool(), true);
     QVERIFY(!QFileInfo::exists(engine.tmp()));
+
+    // The stop belonged to that run: the next one downloads and unpacks.
+    packet.clear();
+    engine.start();
+    QVERIFY(engine.wait(kRunTimeoutMs));
+    QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpSuccess);
+    QVERIFY(QFileInfo::exists(engine.packets() + QStringLiteral("/a.bin")));
 }
 
 void TestUpgradeRun::diskCheck_data()

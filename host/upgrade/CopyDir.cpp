@@ -181,7 +181,7 @@ bool CopyDirectory(const QString& source, const QString& target)
     const QString sourcePrefix = withTrailingSeparator(source);
     const QString targetPrefix = withTrailingSeparator(target);
     const QFileInfoList entries = QDir(source).entryInfoList(
-        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
 
     bool copied = true;
     for (const QFileInfo& entry : entries) {

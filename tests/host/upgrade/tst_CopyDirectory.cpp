@@ -19,6 +19,7 @@ private slots:
     void copy_data();
     void copy();
     void copiesLinkAsFile();
+    void danglingLinkIsPassedOver();
 };
 
 void TestCopyDirectory::copy_data()
@@ -87,6 +88,19 @@ void TestCopyDirectory::copiesLinkAsFile()
     QVERIFY(!copied.isSymLink());
     QCOMPARE(readFileTree(root.filePath(QStringLiteral("target"))), (FileTree{{"link", "pointed at"}, {"plain", "p"}}));
     QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("outside.txt"))));
+}
+
+// A link to nothing is no entry to copy: the upgrader beside it still arrives.
+void TestCopyDirectory::danglingLinkIsPassedOver()
+{
+    QTemporaryDir root;
+    QVERIFY(writeFileTree(root.path(), {{"source/Upgrade", "new upgrader"}}));
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("gone")), root.filePath(QStringLiteral("source/dangling"))));
+
+    QVERIFY(CopyDirectory(root.filePath(QStringLiteral("source")), root.filePath(QStringLiteral("target"))));
+
+    QCOMPARE(readFileTree(root.filePath(QStringLiteral("target"))), (FileTree{{"Upgrade", "new upgrader"}}));
+    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("source"))));
 }
 
 QTEST_GUILESS_MAIN(TestCopyDirectory)

@@ -3,6 +3,7 @@
 #include "host/LibrarySearchPath.h"
 #include "host/ShellLoader.h"
 #include "host/ShellPlugin.h"
+#include "platform/platform.h"
 
 #include <QDir>
 #include <QIcon>
@@ -10,6 +11,9 @@
 int main(int argc, char** argv)
 {
     using namespace kovara::host;
+
+    // Before anything can replace the program file (a restart needs its path).
+    kovara::platform::executablePath();
 
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);

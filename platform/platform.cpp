@@ -18,9 +18,20 @@
 
 namespace kovara::platform {
 
-#if defined(_WIN32)
+// The path as the operating system gives it now.
+QString readExecutablePathNow();
 
 QString executablePath()
+{
+    // Once an installation replaces the program file, the system names the running
+    // image "... (deleted)"; the first answer, taken at start-up, stays right.
+    static const QString path = readExecutablePathNow();
+    return path;
+}
+
+#if defined(_WIN32)
+
+QString readExecutablePathNow()
 {
     // Grow the buffer until the whole path fits: deep install paths exceed MAX_PATH.
     std::vector<wchar_t> buffer(MAX_PATH);
@@ -115,7 +126,7 @@ QString readLink(const QByteArray& link)
 
 }  // namespace
 
-QString executablePath()
+QString readExecutablePathNow()
 {
     return readLink(QByteArrayLiteral("/proc/self/exe"));
 }

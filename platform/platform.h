@@ -8,7 +8,9 @@
 // Every operating-system specific call of the host and its helper programs lives here.
 namespace kovara::platform {
 
-// Full path of the running executable, however long (no fixed-size buffer).
+// Full path of the running executable, however long (no fixed-size buffer). Taken
+// at the first call, which main makes at start-up, and kept: it still names the
+// program file after an installation has replaced the running image.
 QString executablePath();
 
 // Writes a line where a debugger would show it: OutputDebugString on Windows, stderr elsewhere.

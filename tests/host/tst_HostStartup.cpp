@@ -156,6 +156,9 @@ void TestHostStartup::exitActions_data()
     QTest::newRow("restart from a deep install path")
         << deepPath() << QStringList{"1", "0"} << 1 << QStringList{"load", "run 1", "unload"}
         << once0 << false << QStringList();
+    QTest::newRow("restart after an installation replaced the program file")
+        << QString() << QStringList{"1 replace-host", "0"} << 1 << QStringList{"load", "run 1", "unload"}
+        << once0 << false << QStringList();
     QTest::newRow("reload then restart")
         << QString() << QStringList{"3", "1", "0"} << 1
         << QStringList{"load", "run 3", "unload", "load", "run 1", "unload"} << once0 << false

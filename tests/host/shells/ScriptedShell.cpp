@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QObject>
 
+#include <cstdio>
+
 namespace {
 
 void record(const QByteArray& line)
@@ -21,7 +23,18 @@ QByteArray pidText()
     return QByteArray::number(QCoreApplication::applicationPid());
 }
 
-// Removes and returns the first line of the script; 0 when it is empty.
+// What an installation does to the running program: a new file renamed over it.
+void replaceProgramFile()
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString replacement = program + QStringLiteral(".new");
+    QFile::remove(replacement);
+    if (QFile::copy(program, replacement))
+        std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(program).constData());
+}
+
+// Removes and returns the first line of the script ("<action>", or "<action>
+// replace-host" to replace the program file first); 0 when it is empty.
 int takeNextAction()
 {
     QFile file(QFile::decodeName(qgetenv("KOVARA_TEST_SCRIPT")));
@@ -29,7 +42,10 @@ int takeNextAction()
         return 0;
     QList<QByteArray> lines = file.readAll().split('\n');
     lines.removeAll(QByteArray());
-    const int action = lines.isEmpty() ? 0 : lines.takeFirst().trimmed().toInt();
+    const QList<QByteArray> words = lines.isEmpty() ? QList<QByteArray>() : lines.takeFirst().simplified().split(' ');
+    const int action = words.value(0).toInt();
+    if (words.value(1) == "replace-host")
+        replaceProgramFile();
     file.resize(0);
     for (const QByteArray& line : lines)
         file.write(line + '\n');

@@ -105,6 +105,15 @@ DownloadWindow downloadWindow(std::int64_t iPosition, size_t iBytes, std::int64_
     return window;
 }
 
+// An error page (404, 5xx, a refused range) is no part of the download: appended to
+// a partial file it would pass as data at the next successful resume.
+bool isErrorResponse(CURL* pCurl)
+{
+    long iStatus = 0;
+    curl_easy_getinfo(pCurl, CURLINFO_RESPONSE_CODE, &iStatus);
+    return iStatus >= 300;
+}
+
 }  // namespace
 
 size_t CTorvianHttp::_callBackWriteFile(void* pData, size_t iSize, size_t iCount, void* pUser)
@@ -115,6 +124,8 @@ size_t CTorvianHttp::_callBackWriteFile(void* pData, size_t iSize, size_t iCount
     if (!pThis->downloadFile)
         return size_t(-1);
     const size_t iBytes = iSize * iCount;
+    if (isErrorResponse(pThis->curl))
+        return iBytes;
     const DownloadWindow window = downloadWindow(pThis->receivedSize, iBytes, pThis->startPosition, pThis->totalSize);
     if (window.iWrite > 0) {
         // A short write (disk full) must fail the download, not report success.
@@ -133,6 +144,8 @@ size_t CTorvianHttp::_callBackWriteCaller(void* pData, size_t iSize, size_t iCou
     if (pThis->cancelFlag)
         return 0;
     const size_t iBytes = iSize * iCount;
+    if (isErrorResponse(pThis->curl))
+        return iBytes;
     const DownloadWindow window = downloadWindow(pThis->receivedSize, iBytes, pThis->startPosition, -1);
     if (window.iWrite > 0) {
         char* pFirst = static_cast<char*>(pData) + window.iSkip;

@@ -128,6 +128,8 @@ private slots:
     void speedFigures();
     void callerCallback_data();
     void callerCallback();
+    void errorPageIsNoDownload_data();
+    void errorPageIsNoDownload();
 
 private:
     std::string addResource(const ResourceOptions& options, std::int64_t size = kRemoteSize);
@@ -401,6 +403,38 @@ void TestTorvianHttpDownload::callerCallback()
     QCOMPARE(QByteArray::fromStdString(withUserData ? sink : g_collected), received);
     QCOMPARE(m_server.requestsTo(path).back().header("Range"),
              "bytes=" + std::to_string(position) + "-" + std::to_string(kRemoteSize - 1));
+}
+
+void TestTorvianHttpDownload::errorPageIsNoDownload_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("404 on a resumed file") << 404 << true;
+    QTest::newRow("503 on a resumed file") << 503 << true;
+    QTest::newRow("404 into the caller's sink") << 404 << false;
+}
+
+// A resume answered with an error page keeps the partial file as it was, so the
+// next successful resume does not report the page as data.
+void TestTorvianHttpDownload::errorPageIsNoDownload()
+{
+    QFETCH(int, status);
+    QFETCH(bool, toFile);
+
+    const QByteArray partial = pattern(0, 1000);
+    const QString file = localPath();
+    QVERIFY(writeFile(file, partial));
+    g_collected.clear();
+    CTorvianHttp http;
+    const std::string url = m_server.url("/status/" + std::to_string(status));
+    if (toFile) {
+        QCOMPARE(http.sc_get(url.c_str(), wide(file).c_str()), CURLE_FAILED_INIT);
+    } else {
+        http.sc_setGetCallback(&collect, nullptr);
+        QCOMPARE(http.sc_get(url.c_str(), static_cast<const wchar_t*>(nullptr)), CURLE_FAILED_INIT);
+    }
+    QCOMPARE(readFile(file), partial);
+    QCOMPARE(QByteArray::fromStdString(g_collected), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestTorvianHttpDownload)

@@ -212,6 +212,8 @@ void HttpTestServer::Impl::installRoutes()
 
     s.Get(R"(/status/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
         record(req, res);
+        // Like a real server's error page: sent whole, whatever range was asked for.
+        const_cast<httplib::Request&>(req).ranges.clear();
         res.status = std::stoi(req.matches[1].str());
         res.set_content("status " + req.matches[1].str(), "application/octet-stream");
     });

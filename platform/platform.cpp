@@ -184,7 +184,9 @@ std::FILE* openFile(const wchar_t* path, const char* mode)
 {
     if (!path || !mode)
         return nullptr;
-    return std::fopen(wideToAnsi(path).c_str(), mode);
+    // File names are UTF-8 here whatever the locale (as Qt treats them); the
+    // locale's charset would turn every character it lacks into "?".
+    return std::fopen(QString::fromWCharArray(path).toUtf8().constData(), mode);
 }
 
 QString shellPluginFileName() { return QStringLiteral("libDavrune.so"); }

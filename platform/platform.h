@@ -30,7 +30,8 @@ bool isProgramRunning(const QString& programPath);
 std::wstring ansiToWide(const std::string& ansi);
 std::string wideToAnsi(const std::wstring& wide);
 
-// fopen() for a wide path: _wfopen on Windows, the path in the locale's encoding elsewhere.
+// fopen() for a wide path: _wfopen on Windows, the path in UTF-8 elsewhere (file
+// names are UTF-8 there whatever the locale).
 std::FILE* openFile(const wchar_t* path, const char* mode);
 
 }  // namespace kovara::platform

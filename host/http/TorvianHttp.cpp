@@ -207,9 +207,10 @@ CURLcode CTorvianHttp::sc_post(const char* pszUrl, const char* pszBody, const wc
         prepareRequest(pszUrl, bWithHeader, &CTorvianHttp::_callBackNotCase, nullptr);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bodyOrEmpty(pszBody));
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    const CURLcode code = curl_easy_perform(curl);
-    if (pAnswer)
-        std::fclose(pAnswer);
+    CURLcode code = curl_easy_perform(curl);
+    // The last bytes reach the disk only when the file is closed.
+    if (pAnswer && std::fclose(pAnswer) != 0 && code == CURLE_OK)
+        code = CURLE_WRITE_ERROR;
     return code;
 }
 
@@ -303,7 +304,9 @@ CURLcode CTorvianHttp::sc_get(const char* pszUrl, const wchar_t* pwszFilePath, b
     curl_easy_setopt(curl, CURLOPT_RANGE, nullptr);
     freeHeaderList();
     if (downloadFile) {
-        std::fclose(downloadFile);
+        // A failed final flush (disk full, size limit) leaves the file short.
+        if (std::fclose(downloadFile) != 0 && code == CURLE_OK)
+            code = CURLE_WRITE_ERROR;
         downloadFile = nullptr;
     }
     return code;

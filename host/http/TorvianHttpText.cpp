@@ -316,9 +316,9 @@ bool CTorvianHttp::sc_writeLog(const wchar_t* pwszPath, const char* pszText)
     std::FILE* pFile = kovara::platform::openFile(pwszPath, "ab+");
     if (!pFile)
         return false;
-    if (pszText)
-        std::fwrite(pszText, 1, std::strlen(pszText), pFile);
-    std::fwrite("\r\n", 1, 2, pFile);
-    std::fclose(pFile);
-    return true;
+    const size_t iLength = pszText ? std::strlen(pszText) : 0;
+    bool bOk = std::fwrite(pszText ? pszText : "", 1, iLength, pFile) == iLength;
+    bOk = std::fwrite("\r\n", 1, 2, pFile) == 2 && bOk;
+    // The line reaches the disk only when the file is closed.
+    return std::fclose(pFile) == 0 && bOk;
 }

@@ -245,8 +245,12 @@ UpgradeOpError CUpgrade::downloadOnePackage(const ModuleVersion& module)
     DownloadSink sink;
     sink.write = &CUpgrade::writeDownloadData;
     sink.context = this;
-    const int result = client.download(module.strUrl, sink);
+    int result = client.download(module.strUrl, sink);
+    // The last buffered bytes are written here; a package cut short is a failed download.
+    const bool flushed = downloadFile.flush();
     downloadFile.close();
+    if (result == 0 && !flushed)
+        result = 23;  // libcurl's write error, as a failed write during the transfer gives
     if (result != 0) {
         debugLog() << "get " << module.strUrl << " failed";
         return UpgradeOpNetworkFailed;

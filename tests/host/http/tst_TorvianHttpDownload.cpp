@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <clocale>
 #include <chrono>
 #include <thread>
 
@@ -130,6 +131,9 @@ private slots:
     void callerCallback();
     void errorPageIsNoDownload_data();
     void errorPageIsNoDownload();
+    void fileNamesAreUtf8WhateverTheLocale();
+    void lastFlushFailureIsAWriteError_data();
+    void lastFlushFailureIsAWriteError();
 
 private:
     std::string addResource(const ResourceOptions& options, std::int64_t size = kRemoteSize);
@@ -435,6 +439,43 @@ void TestTorvianHttpDownload::errorPageIsNoDownload()
     }
     QCOMPARE(readFile(file), partial);
     QCOMPARE(QByteArray::fromStdString(g_collected), QByteArray());
+}
+
+// Under a locale without these characters both names once became "?.bin": the
+// second download "resumed" onto the first one's bytes.
+void TestTorvianHttpDownload::fileNamesAreUtf8WhateverTheLocale()
+{
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    QVERIFY(std::setlocale(LC_CTYPE, "C"));
+    const std::string path = addResource(ResourceOptions());
+    const QString first = m_dir.filePath(QStringLiteral("\u00e9.bin"));
+    const QString second = m_dir.filePath(QStringLiteral("\u00fc.bin"));
+    CTorvianHttp http;
+    const CURLcode firstCode = http.sc_get(m_server.url(path).c_str(), wide(first).c_str());
+    const CURLcode secondCode = http.sc_get(m_server.url(path).c_str(), wide(second).c_str());
+    std::setlocale(LC_CTYPE, previous.c_str());
+    QCOMPARE(firstCode, CURLE_OK);
+    QCOMPARE(secondCode, CURLE_OK);
+    QCOMPARE(readFile(first), pattern(0, kRemoteSize));
+    QCOMPARE(readFile(second), pattern(0, kRemoteSize));
+}
+
+void TestTorvianHttpDownload::lastFlushFailureIsAWriteError_data()
+{
+    QTest::addColumn<bool>("download");
+    QTest::newRow("download to a file") << true;
+    QTest::newRow("answer of a post to a file") << false;
+}
+
+// Everything fits in the stream's buffer; only closing the file meets the full disk.
+void TestTorvianHttpDownload::lastFlushFailureIsAWriteError()
+{
+    QFETCH(bool, download);
+    const std::string path = addResource(ResourceOptions(), 1000);
+    CTorvianHttp http;
+    const CURLcode code = download ? http.sc_get(m_server.url(path).c_str(), L"/dev/full")
+                                   : http.sc_post(m_server.url("/status/200").c_str(), "body", L"/dev/full");
+    QCOMPARE(code, CURLE_WRITE_ERROR);
 }
 
 QTEST_GUILESS_MAIN(TestTorvianHttpDownload)

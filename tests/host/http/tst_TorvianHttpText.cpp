@@ -66,6 +66,8 @@ private slots:
     void timeStamp();
     void writeLogAppendsLines();
     void writeLogFailsOnUnopenableFile();
+    void writeLogFailsOnAFullDisk();
+    void fileNamesAreUtf8WhateverTheLocale();
     void readTextFile();
     void utf8AndWideConvertDirectly_data();
     void utf8AndWideConvertDirectly();
@@ -312,6 +314,22 @@ void TestTorvianHttpText::writeLogFailsOnUnopenableFile()
     QTemporaryDir dir;
     QVERIFY(!CTorvianHttp::sc_writeLog(wide(dir.path()).c_str(), "text"));
     QVERIFY(!CTorvianHttp::sc_writeLog(wide(dir.filePath(QStringLiteral("no/such/dir/log.txt"))).c_str(), "text"));
+}
+
+void TestTorvianHttpText::writeLogFailsOnAFullDisk()
+{
+    // Opening /dev/full works; the line is lost when the file is flushed.
+    QVERIFY(!CTorvianHttp::sc_writeLog(L"/dev/full", "text"));
+}
+
+void TestTorvianHttpText::fileNamesAreUtf8WhateverTheLocale()
+{
+    CtypeLocale locale("C");
+    QVERIFY(locale.ok());
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("\u65e5\u5fd7.log");
+    QVERIFY(CTorvianHttp::sc_writeLog(wide(dir.filePath(name)).c_str(), "x"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
 }
 
 void TestTorvianHttpText::readTextFile()

@@ -93,6 +93,7 @@ private slots:
     void checksum_data();
     void checksum();
     void stopDuringDownload();
+    void packageThatCannotBeWrittenIsAFailedDownload();
     void diskCheck_data();
     void diskCheck();
     void dirSizeSurvivesLinkLoop();
@@ -404,6 +405,24 @@ void TestUpgradeRun::stopDuringDownload()
     QVERIFY(engine.wait(kRunTimeoutMs));
     QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpSuccess);
     QVERIFY(QFileInfo::exists(engine.packets() + QStringLiteral("/a.bin")));
+}
+
+// The package is small enough to sit in the file's buffer until it is closed: the
+// failure comes only with the last flush, and must not pass for a downloaded package.
+void TestUpgradeRun::packageThatCannotBeWrittenIsAFailedDownload()
+{
+    const qint64 size = makePackage(QStringLiteral("A.7z"), {{"a.txt", "a"}});
+    QVERIFY(size > 0);
+    EngineUnderTest engine(app());
+    QVERIFY(QDir().mkpath(engine.tmp()));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), engine.tmp() + QStringLiteral("/A.7z")));
+    engine.setUpgradeModules({packageModule(QStringLiteral("A.7z"), double(size))});
+    QSignalSpy packet(&engine, &CUpgrade::signalGetUpgradePacketStatus);
+    LogCapture log;
+    QVERIFY(runOperation(engine, CUpgrade::GetUpgradePacket));
+    QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpNetworkFailed);
+    QVERIFY2(log.messages(QtDebugMsg).last().endsWith(QStringLiteral("A.7z\"  failed")),
+             qPrintable(log.messages(QtDebugMsg).join('\n')));
 }
 
 void TestUpgradeRun::diskCheck_data()

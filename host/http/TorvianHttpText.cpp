@@ -247,12 +247,15 @@ int CTorvianHttp::sc_split(std::string strText, std::string strDelimiter, std::v
         vecPieces.push_back(strText);
         return 1;
     }
-    strText += strDelimiter;
+    // Delimiters are looked for in the text alone: one appended as an end marker
+    // could pair with the text's last bytes ("x," with ",,") and lose the tail.
     size_t iPos = 0;
-    while (iPos < strText.size()) {
+    for (;;) {
         const size_t iFound = strText.find(strDelimiter, iPos);
-        if (iFound == std::string::npos)
+        if (iFound == std::string::npos) {
+            vecPieces.push_back(strText.substr(iPos));
             break;
+        }
         vecPieces.push_back(strText.substr(iPos, iFound - iPos));
         iPos = iFound + strDelimiter.size();
     }

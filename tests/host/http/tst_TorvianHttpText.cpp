@@ -207,6 +207,9 @@ void TestTorvianHttpText::split_data()
     QTest::newRow("no delimiter in text") << std::string("abc") << std::string(",") << Pieces{"abc"};
     QTest::newRow("long delimiter") << std::string("a<>b<>") << std::string("<>") << Pieces{"a", "b", ""};
     QTest::newRow("empty delimiter") << std::string("abc") << std::string() << Pieces{"abc"};
+    QTest::newRow("tail overlapping a long delimiter") << std::string("x,") << std::string(",,") << Pieces{"x,"};
+    QTest::newRow("delimiter run longer than the delimiter")
+        << std::string("a,,,b") << std::string(",,") << Pieces{"a", ",b"};
 }
 
 void TestTorvianHttpText::split()

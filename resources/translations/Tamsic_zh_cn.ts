@@ -2,10 +2,152 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>ACSEventSchemeEditor</name>
+    <message>
+        <source>Event configuration: alarm schemes of doors, devices and alarm inputs.</source>
+        <translation>事件配置：门、设备和报警输入的报警方案。</translation>
+    </message>
+</context>
+<context>
+    <name>QAlarmDayDetailEditor</name>
+    <message>
+        <source>Region1</source>
+        <translation>时段1</translation>
+    </message>
+    <message>
+        <source>H:mm:ss</source>
+        <translation>H:mm:ss</translation>
+    </message>
+    <message>
+        <source>Region2</source>
+        <translation>时段2</translation>
+    </message>
+    <message>
+        <source>Region3</source>
+        <translation>时段3</translation>
+    </message>
+    <message>
+        <source>Region4</source>
+        <translation>时段4</translation>
+    </message>
+    <message>
+        <source>Region5</source>
+        <translation>时段5</translation>
+    </message>
+    <message>
+        <source>Region6</source>
+        <translation>时段6</translation>
+    </message>
+    <message>
+        <source>Check All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>SUN</source>
+        <translation>周日</translation>
+    </message>
+    <message>
+        <source>MON</source>
+        <translation>周一</translation>
+    </message>
+    <message>
+        <source>TUE</source>
+        <translation>周二</translation>
+    </message>
+    <message>
+        <source>WED</source>
+        <translation>周三</translation>
+    </message>
+    <message>
+        <source>THU</source>
+        <translation>周四</translation>
+    </message>
+    <message>
+        <source>FRI</source>
+        <translation>周五</translation>
+    </message>
+    <message>
+        <source>SAT</source>
+        <translation>周六</translation>
+    </message>
+    <message>
+        <source>Section</source>
+        <translation>时段</translation>
+    </message>
+    <message>
+        <source>At %1 row, the end time is earlier than the start time.</source>
+        <translation>第%1行：结束时间早于开始时间。</translation>
+    </message>
+</context>
+<context>
+    <name>QAlarmDayEditor</name>
+    <message>
+        <source>6 regions at most.</source>
+        <translation>每天最多6个时段。</translation>
+    </message>
+    <message>
+        <source>Time Editor</source>
+        <translation>时间编辑</translation>
+    </message>
+</context>
+<context>
+    <name>QAlarmDefenceTimeEditor</name>
+    <message>
+        <source>Week Plan</source>
+        <translation>周计划</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+</context>
+<context>
+    <name>QAlarmListItem</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>QAlarmListItemView</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
     <name>Tamsic::CACSEventConfigWidget</name>
     <message>
         <source>EVENT_CFG-MODULE</source>
         <translation>事件配置</translation>
+    </message>
+    <message>
+        <source>alarm cfg details</source>
+        <translation>门、设备和报警输入的报警方案</translation>
     </message>
 </context>
 </TS>

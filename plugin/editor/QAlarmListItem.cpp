@@ -1,0 +1,24 @@
+#include "plugin/editor/QAlarmListItem.h"
+
+#include "ui_QAlarmListItem.h"
+
+QAlarmListItem::QAlarmListItem(QWidget* parent)
+    : QPushButton(parent)
+    , ui(new Ui::QAlarmListItem)
+{
+    ui->setupUi(this);
+    ui->lblPix->hide();
+}
+
+QAlarmListItem::~QAlarmListItem() = default;
+
+void QAlarmListItem::SetMarkVisible(bool bOn)
+{
+    ui->lblPix->setVisible(bOn);
+}
+
+bool QAlarmListItem::IsMarkVisible() const
+{
+    // isHidden, not isVisible: the mark is set while the list may still be hidden.
+    return !ui->lblPix->isHidden();
+}

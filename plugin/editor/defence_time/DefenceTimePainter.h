@@ -1,0 +1,40 @@
+#pragma once
+
+#include "plugin/editor/defence_time/DefenceTimeMath.h"
+
+#include <QColor>
+
+class QFont;
+class QPainter;
+class QSize;
+
+// Drawing of the day bar and the hour ruler. The widgets call one function from
+// their paint events; the geometry comes from DefenceTimeMath.
+namespace Tamsic::DefenceTimePainter {
+
+struct DayBarColours
+{
+    QColor fill{QStringLiteral("#3AAA24")};  // armed time
+    QColor line{QStringLiteral("#DDDDDD")};  // hour lines
+};
+
+// Paints a bar of the given size: the periods widened to whole cells, the preview
+// of a running drag (drawn filled, or erased to show the bar's background), and
+// the 25 hour lines. preview is ignored unless it is dragging.
+void PaintDayBar(QPainter& painter, const QSize& size, const AlarmDefenceTime_t& periods,
+                 const DefenceTimeMath::DragState& preview, const DayBarColours& colours);
+
+struct RulerColours
+{
+    QColor tickDark{QStringLiteral("#000000")};
+    QColor tickLight{QStringLiteral("#414141")};
+    QColor label{QStringLiteral("#DDDDDD")};
+    QColor labelDisabled{QStringLiteral("#787878")};
+};
+
+// Paints the hour ruler: hour and half-hour ticks along the bottom edge, each a
+// dark line with a light one beside it, and the labels 0 to 24 at 9 points.
+void PaintRuler(QPainter& painter, const QSize& size, const QFont& font, bool bEnabled,
+                const RulerColours& colours);
+
+}  // namespace Tamsic::DefenceTimePainter

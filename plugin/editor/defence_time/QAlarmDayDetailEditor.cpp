@@ -1,0 +1,171 @@
+#include "plugin/editor/defence_time/QAlarmDayDetailEditor.h"
+
+#include "plugin/editor/defence_time/DefenceTimeMath.h"
+#include "ui_QAlarmDayDetailEditor.h"
+
+#include <LXGui/LXMessageNotify.h>
+#include <Ostrel/QSystem.h>
+
+#include <QTime>
+
+#include <algorithm>
+
+namespace {
+
+int SecondsOf(const QTime& time)
+{
+    return QTime(0, 0).secsTo(time);
+}
+
+}  // namespace
+
+QAlarmDayDetailEditor::QAlarmDayDetailEditor(QWidget* parent)
+    : LXCustomDialog(OkButton | CancelButton, parent, LXDialog::CloseButton)
+    , ui(new Ui::QAlarmDayDetailEditor)
+    , m_form(new QWidget(this))
+{
+    ui->setupUi(m_form);
+    AddCentralWidget(m_form);
+    m_dayBoxes = {ui->chkSunday,   ui->chkMonday, ui->chkTuesday, ui->chkWednesday,
+                  ui->chkThursday, ui->chkFriday, ui->chkSaturday};
+    SetRowLabels();
+
+    connect(this, &LXCustomDialog::SignalOkButtonClicked, this,
+            &QAlarmDayDetailEditor::OnBtnOkClicked);
+    connect(this, &LXCustomDialog::SignalCancelButtonClicked, this,
+            &QAlarmDayDetailEditor::OnBtnCancelClicked);
+    connect(ui->chkAll, &QCheckBox::clicked, this, &QAlarmDayDetailEditor::OnChkAll);
+    for (QCheckBox* box : qAsConst(m_dayBoxes))
+        connect(box, &QCheckBox::clicked, this, &QAlarmDayDetailEditor::OnUpdateChkAll);
+
+    resize(minimumSizeHint());
+}
+
+QAlarmDayDetailEditor::~QAlarmDayDetailEditor()
+{
+    delete ui;
+}
+
+void QAlarmDayDetailEditor::SetRowLabels()
+{
+    // Chinese runs the number on without a space ("Section1"); every other
+    // language reads "Section 1".
+    QString prefix = tr("Section");
+    if (QSystem::GetInstance()->GetLanguage() != QLatin1String("zh_cn"))
+        prefix += QLatin1Char(' ');
+    QLabel* const labels[] = {ui->label_1, ui->label_2, ui->label_3,
+                              ui->label_4, ui->label_5, ui->label_6};
+    for (int row = 1; row <= RowCount; ++row)
+        labels[row - 1]->setText(QStringLiteral("%1%2").arg(prefix).arg(row));
+}
+
+void QAlarmDayDetailEditor::SetDefenceTime(const AlarmDefenceTime_t& periods)
+{
+    if (periods.size() > RowCount)
+        return;
+    // Each field finds its row from the last character of its name.
+    const QList<QTimeEdit*> fields = m_form->findChildren<QTimeEdit*>();
+    for (QTimeEdit* field : fields) {
+        const QString name = field->objectName();
+        if (name.isEmpty())
+            continue;
+        const int index = name.back().digitValue() - 1;
+        if (index < 0 || index >= periods.size())
+            continue;
+        const bool bBegin = name.chopped(1) == QLatin1String("timeEditBegin");
+        const QPair<int, int>& period = periods.at(index);
+        field->setTime(QTime(0, 0).addSecs(bBegin ? period.first : period.second));
+    }
+}
+
+int QAlarmDayDetailEditor::GetDefenceTime(AlarmDefenceTime_t& periods) const
+{
+    periods.clear();
+    AlarmDefenceTime_t rows;
+    for (int row = 1; row <= RowCount; ++row) {
+        const QTimeEdit* begin = BeginField(row);
+        const QTimeEdit* end = EndField(row);
+        if (!begin || !end || begin->time() >= end->time())
+            continue;
+        rows.append(qMakePair(SecondsOf(begin->time()), SecondsOf(end->time())));
+    }
+    using namespace Tamsic::DefenceTimeMath;
+    return PeriodsFromBoundaries(MergeByBoundaryCount(rows), periods) ? 0 : -1;
+}
+
+void QAlarmDayDetailEditor::SetCheckedDays(int iDays)
+{
+    for (int day = 0; day < m_dayBoxes.size(); ++day)
+        m_dayBoxes.at(day)->setChecked(AlarmDefenceTime::IsDayInMask(iDays, day));
+    OnUpdateChkAll();
+}
+
+int QAlarmDayDetailEditor::GetCheckedDays() const
+{
+    int days = 0;
+    for (int day = 0; day < m_dayBoxes.size(); ++day)
+        if (m_dayBoxes.at(day)->isChecked())
+            days |= AlarmDefenceTime::DayMaskBit(day);
+    return days;
+}
+
+bool QAlarmDayDetailEditor::CheckInput()
+{
+    for (int row = 1; row <= RowCount; ++row) {
+        const QTimeEdit* begin = BeginField(row);
+        const QTimeEdit* end = EndField(row);
+        if (!begin || !end)
+            return false;
+        if (begin->time() > end->time()) {
+            LXSingleton<LXMessageNotify>::Instance().AddTextNotification(
+                tr("At %1 row, the end time is earlier than the start time.").arg(row));
+            return false;
+        }
+    }
+    return true;
+}
+
+QTimeEdit* QAlarmDayDetailEditor::BeginField(int iRow) const
+{
+    return m_form->findChild<QTimeEdit*>(QStringLiteral("timeEditBegin%1").arg(iRow));
+}
+
+QTimeEdit* QAlarmDayDetailEditor::EndField(int iRow) const
+{
+    return m_form->findChild<QTimeEdit*>(QStringLiteral("timeEditEnd%1").arg(iRow));
+}
+
+void QAlarmDayDetailEditor::OnBtnOkClicked()
+{
+    if (CheckInput())
+        accept();
+    else
+        reject();
+}
+
+void QAlarmDayDetailEditor::OnBtnCancelClicked()
+{
+    reject();
+}
+
+void QAlarmDayDetailEditor::OnChkAll()
+{
+    // A click on the unchecked tri-state box lands on "partly": take it as "all".
+    if (ui->chkAll->checkState() == Qt::PartiallyChecked)
+        ui->chkAll->setCheckState(Qt::Checked);
+    const bool bAll = ui->chkAll->checkState() == Qt::Checked;
+    for (QCheckBox* box : qAsConst(m_dayBoxes))
+        box->setChecked(bAll);
+}
+
+void QAlarmDayDetailEditor::OnUpdateChkAll()
+{
+    const int checked = static_cast<int>(std::count_if(
+        m_dayBoxes.cbegin(), m_dayBoxes.cend(), [](const QCheckBox* box) { return box->isChecked(); }));
+    if (checked == 0)
+        ui->chkAll->setCheckState(Qt::Unchecked);
+    else if (checked == m_dayBoxes.size())
+        ui->chkAll->setCheckState(Qt::Checked);
+    else
+        ui->chkAll->setCheckState(Qt::PartiallyChecked);
+}

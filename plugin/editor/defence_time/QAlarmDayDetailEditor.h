@@ -1,0 +1,58 @@
+#pragma once
+
+#include <AlarmScheme/AlarmDefenceTime.h>
+#include <LXGui/LXCustomDialog.h>
+
+#include <QList>
+
+class QCheckBox;
+class QTimeEdit;
+
+namespace Ui {
+class QAlarmDayDetailEditor;
+}
+
+// The modal dialog behind a day bar's detail button: up to six rows of begin and
+// end times to the second, and the days of the week that receive the result. It
+// changes no stored data; the day editor that opened it reads the merged periods
+// and the checked days once the dialog was accepted.
+class QAlarmDayDetailEditor : public LXCustomDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int RowCount = 6;
+
+    explicit QAlarmDayDetailEditor(QWidget* parent = nullptr);
+    ~QAlarmDayDetailEditor() override;
+
+    // Shows the periods in the rows; a list of seven or more is not shown.
+    void SetDefenceTime(const AlarmDefenceTime_t& periods);
+    // The rows merged into ascending periods (rows whose begin is not before their
+    // end count for nothing). 0, or -1 with periods empty when the boundaries do
+    // not pair up.
+    int GetDefenceTime(AlarmDefenceTime_t& periods) const;
+
+    void SetCheckedDays(int iDays);
+    int GetCheckedDays() const;
+
+    // False, with a notification naming the row, when a row ends before it begins.
+    bool CheckInput();
+
+    // The begin or end field of row 1..6; null when the form has no such field.
+    QTimeEdit* BeginField(int iRow) const;
+    QTimeEdit* EndField(int iRow) const;
+
+public slots:
+    void OnBtnOkClicked();
+    void OnBtnCancelClicked();
+    void OnChkAll();
+    void OnUpdateChkAll();
+
+private:
+    void SetRowLabels();
+
+    Ui::QAlarmDayDetailEditor* ui;
+    QWidget* m_form;
+    QList<QCheckBox*> m_dayBoxes;
+};

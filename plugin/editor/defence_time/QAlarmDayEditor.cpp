@@ -1,0 +1,243 @@
+#include "plugin/editor/defence_time/QAlarmDayEditor.h"
+
+#include "plugin/editor/defence_time/QAlarmDayDetailEditor.h"
+#include "ui_QAlarmDayEditor.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolTip>
+
+using namespace Tamsic::DefenceTimeMath;
+
+namespace {
+
+// The cursors use the top-left 18 x 18 pixels of their image with the hot spot at
+// the bottom-left corner (the pencil's tip). Row 18 lies outside an 18-row cursor,
+// which some window systems refuse, so the tip is the area's last row.
+constexpr int kCursorSize = 18;
+
+bool LoadCursor(const QString& strPath, QCursor& cursor)
+{
+    const QPixmap image(strPath);
+    if (image.isNull())
+        return false;
+    cursor = QCursor(image.copy(0, 0, kCursorSize, kCursorSize), 0, kCursorSize - 1);
+    return true;
+}
+
+}  // namespace
+
+QAlarmDayEditor::QAlarmDayEditor(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::QAlarmDayEditor)
+{
+    AlarmDefenceTime::RegisterAlarmDefenceTimeMetaType();
+    qRegisterMetaType<QAlarmDayEditor*>("QAlarmDayEditor*");
+
+    ui->setupUi(this);
+    ui->wndDisplay->installEventFilter(this);
+
+    connect(ui->btnDetail, &QPushButton::clicked, this, &QAlarmDayEditor::OnDetail);
+    connect(this, &QAlarmDayEditor::SignalInternalShowTip, this, &QAlarmDayEditor::OnShowTip,
+            Qt::QueuedConnection);
+}
+
+QAlarmDayEditor::~QAlarmDayEditor()
+{
+    delete ui;
+}
+
+void QAlarmDayEditor::SetDefenceTime(const AlarmDefenceTime_t& periods)
+{
+    m_periods = periods;
+    UpdateBar();
+}
+
+void QAlarmDayEditor::GetDefenceTime(AlarmDefenceTime_t& periods) const
+{
+    periods = m_periods;
+}
+
+void QAlarmDayEditor::SetEditSource(QAlarmDayEditor* source)
+{
+    m_editSource = (source == this) ? nullptr : source;
+    UpdateBar();
+}
+
+bool QAlarmDayEditor::ApplyEdit(bool bTestOnly)
+{
+    const DragState& drag = PreviewDrag();
+    AlarmDefenceTime_t result;
+    switch (EditPeriods(m_periods, drag, result)) {
+    case EditOutcome::Unchanged:
+        return true;
+    case EditOutcome::TooManyPeriods: {
+        const QPoint barPoint(SecondToPixel(drag.iPosition, BarWidth()), 0);
+        emit SignalInternalShowTip(ui->wndDisplay->mapToGlobal(barPoint),
+                                   tr("6 regions at most."));
+        return false;
+    }
+    case EditOutcome::OddBoundaries:
+        return false;
+    case EditOutcome::Changed:
+        break;
+    }
+    if (!bTestOnly)
+        m_periods = result;
+    return true;
+}
+
+QWidget* QAlarmDayEditor::Display() const
+{
+    return ui->wndDisplay;
+}
+
+void QAlarmDayEditor::UpdateBar()
+{
+    ui->wndDisplay->update();
+}
+
+void QAlarmDayEditor::OnDetail()
+{
+    // Guarded: this editor, and the dialog with it, may go while the dialog runs.
+    QPointer<QAlarmDayDetailEditor> dialog = new QAlarmDayDetailEditor(this);
+    dialog->SetDefenceTime(m_periods);
+    const int ownBit = DayBitFromObjectName(objectName());
+    dialog->SetTitle(tr("Time Editor"));
+    dialog->SetCheckedDays(ownBit);
+
+    const int result = dialog->exec();
+    if (!dialog)
+        return;
+    AlarmDefenceTime_t periods;
+    const int days = dialog->GetCheckedDays();
+    const bool bRead = result == QDialog::Accepted && days != 0 &&
+                       dialog->GetDefenceTime(periods) == 0;
+    delete dialog;
+    if (!bRead)
+        return;
+
+    if (days & ownBit) {
+        m_periods = periods;
+        UpdateBar();
+        if (days & ~ownBit)
+            emit SignalCopySettingToOthers(days & ~ownBit, m_periods);
+    } else {
+        emit SignalCopySettingToOthers(days, periods);
+    }
+}
+
+void QAlarmDayEditor::OnShowTip(QPoint point, QString text)
+{
+    QToolTip::showText(point, text, ui->wndDisplay);
+}
+
+bool QAlarmDayEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != ui->wndDisplay)
+        return QWidget::eventFilter(watched, event);
+    const bool bEnabled = ui->wndDisplay->isEnabled();
+    switch (event->type()) {
+    case QEvent::Paint:
+        PaintBar();
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // A double click is a second press, as on any plain widget.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (bEnabled && mouse->button() == Qt::LeftButton)
+            OnBarPress(mouse->pos().x());
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (bEnabled)
+            OnBarMove(mouse->pos().x(), mouse->buttons() & Qt::LeftButton);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (bEnabled && mouse->button() == Qt::LeftButton)
+            OnBarRelease(mouse->pos().x());
+        return true;
+    }
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return true;
+    default:
+        // Polish, resize and show must still reach the bar, or the style sheet
+        // could not give it its background.
+        return false;
+    }
+}
+
+void QAlarmDayEditor::PaintBar()
+{
+    QPainter painter(ui->wndDisplay);
+    Tamsic::DefenceTimePainter::PaintDayBar(painter, ui->wndDisplay->size(), m_periods,
+                                            PreviewDrag(), m_colours);
+}
+
+void QAlarmDayEditor::OnBarPress(int iX)
+{
+    m_drag.bDragging = true;
+    m_drag.iAnchor = m_drag.iPosition = PixelToSecond(iX, BarWidth());
+    UpdateBar();
+    emit SignalEditStart(this);
+}
+
+void QAlarmDayEditor::OnBarMove(int iX, bool bLeftHeld)
+{
+    const int second = PixelToSecond(iX, BarWidth());
+    if (m_drag.bDragging) {
+        if (!bLeftHeld)
+            return;
+        m_drag.iPosition = second;
+        UpdateBar();
+        emit SignalEditing(this);
+        return;
+    }
+    SetEraseMode(IsSecondArmed(m_periods, second));
+}
+
+void QAlarmDayEditor::OnBarRelease(int iX)
+{
+    // A release without a press on the bar (the press began elsewhere) edits nothing.
+    if (!m_drag.bDragging)
+        return;
+    m_drag.bDragging = false;
+    m_drag.iPosition = PixelToSecond(iX, BarWidth());
+    emit SignalEditReady(this);
+    UpdateBar();
+    SetEraseMode(false);
+}
+
+void QAlarmDayEditor::SetEraseMode(bool bErase)
+{
+    m_drag.bErase = bErase;
+    if (!m_bCursorsTried) {
+        // Read once: the skin does not change while the editor lives.
+        m_bCursorsTried = true;
+        m_bDrawCursor = LoadCursor(QStringLiteral("./Skin/theme1/AlarmCtrl/DrawTime.png"),
+                                   m_drawCursor);
+        m_bEraseCursor = LoadCursor(QStringLiteral("./Skin/theme1/AlarmCtrl/CleanTime.png"),
+                                    m_eraseCursor);
+    }
+    if (bErase && m_bEraseCursor)
+        ui->wndDisplay->setCursor(m_eraseCursor);
+    else if (!bErase && m_bDrawCursor)
+        ui->wndDisplay->setCursor(m_drawCursor);
+}
+
+const DragState& QAlarmDayEditor::PreviewDrag() const
+{
+    return m_editSource ? m_editSource->Drag() : m_drag;
+}
+
+int QAlarmDayEditor::BarWidth() const
+{
+    return ui->wndDisplay->width();
+}

@@ -1,0 +1,171 @@
+#include "plugin/editor/defence_time/QAlarmDefenceTimeEditor.h"
+
+#include "plugin/editor/defence_time/QAlarmDayEditor.h"
+#include "plugin/editor/defence_time/QAlarmDayItem.h"
+#include "ui_QAlarmDefenceTimeEditor.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+QAlarmDefenceTimeEditor::QAlarmDefenceTimeEditor(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::QAlarmDefenceTimeEditor)
+{
+    ui->setupUi(this);
+    m_ruler = new QAlarmDayItem(this);
+
+    QAlarmDayEditor* const editors[] = {ui->editor0, ui->editor1, ui->editor2, ui->editor3,
+                                        ui->editor4, ui->editor5, ui->editor6};
+    QAbstractButton* const locks[] = {ui->btn0, ui->btn1, ui->btn2, ui->btn3,
+                                      ui->btn4, ui->btn5, ui->btn6};
+    for (int day = 0; day < AlarmDefenceTime::DaysPerWeek; ++day) {
+        QAlarmDayEditor* editor = editors[day];
+        m_days.append({editor, locks[day]});
+        connect(editor, &QAlarmDayEditor::SignalCopySettingToOthers, this,
+                &QAlarmDefenceTimeEditor::OnCopySettingToOthers);
+        connect(editor, &QAlarmDayEditor::SignalEditStart, this,
+                &QAlarmDefenceTimeEditor::OnEditStart);
+        connect(editor, &QAlarmDayEditor::SignalEditing, this, &QAlarmDefenceTimeEditor::OnEditing);
+        connect(editor, &QAlarmDayEditor::SignalEditReady, this,
+                &QAlarmDefenceTimeEditor::OnEditReady);
+        connect(locks[day], &QAbstractButton::clicked, this, &QAlarmDefenceTimeEditor::OnBtnClicked);
+    }
+    connect(ui->btnAll, &QAbstractButton::clicked, this, &QAlarmDefenceTimeEditor::OnBtnClicked);
+
+    // The ruler follows the Sunday bar, whose size the layout decides.
+    ui->editor0->installEventFilter(this);
+    PlaceRuler();
+}
+
+QAlarmDefenceTimeEditor::~QAlarmDefenceTimeEditor()
+{
+    delete ui;
+}
+
+void QAlarmDefenceTimeEditor::SetDefenceTime(const AlarmDefenceWeek* pWeek)
+{
+    if (!pWeek)
+        return;
+    for (int day = 0; day < AlarmDefenceTime::DaysPerWeek; ++day)
+        if (QAlarmDayEditor* editor = DayEditor(day))
+            editor->SetDefenceTime((*pWeek)[day]);
+}
+
+int QAlarmDefenceTimeEditor::GetDefenceTime(AlarmDefenceWeek* pWeek) const
+{
+    if (!pWeek)
+        return -1;
+    for (int day = 0; day < AlarmDefenceTime::DaysPerWeek; ++day) {
+        (*pWeek)[day].clear();
+        if (QAlarmDayEditor* editor = DayEditor(day))
+            editor->GetDefenceTime((*pWeek)[day]);
+    }
+    return 0;
+}
+
+void QAlarmDefenceTimeEditor::OnCopySettingToOthers(int iDays, AlarmDefenceTime_t periods)
+{
+    for (int day : AlarmDefenceTime::DaysOfMask(iDays))
+        if (QAlarmDayEditor* editor = DayEditor(day))
+            editor->SetDefenceTime(periods);
+}
+
+void QAlarmDefenceTimeEditor::OnEditStart(QAlarmDayEditor* editor)
+{
+    if (!IsLinked(editor))
+        return;
+    for (QAlarmDayEditor* day : LinkedDays())
+        if (day != editor)
+            day->SetEditSource(editor);
+}
+
+void QAlarmDefenceTimeEditor::OnEditing(QAlarmDayEditor* editor)
+{
+    if (!IsLinked(editor))
+        return;
+    for (QAlarmDayEditor* day : LinkedDays())
+        if (day != editor)
+            day->UpdateBar();
+}
+
+void QAlarmDefenceTimeEditor::OnEditReady(QAlarmDayEditor* editor)
+{
+    if (!editor)
+        return;
+    if (!IsLinked(editor)) {
+        editor->ApplyEdit(false);
+        editor->UpdateBar();
+        return;
+    }
+    // Test every linked day first, so that one refusing day keeps all of them as
+    // they were; the first refusal shows its tip.
+    const QVector<QAlarmDayEditor*> days = LinkedDays();
+    const bool bAllPass = std::all_of(days.cbegin(), days.cend(),
+                                      [](QAlarmDayEditor* day) { return day->ApplyEdit(true); });
+    for (QAlarmDayEditor* day : days) {
+        if (bAllPass)
+            day->ApplyEdit(false);
+        day->SetEditSource(nullptr);
+    }
+}
+
+void QAlarmDefenceTimeEditor::OnBtnClicked()
+{
+    if (sender() == ui->btnAll) {
+        for (const DayRow& row : qAsConst(m_days))
+            row.lock->setChecked(ui->btnAll->isChecked());
+        return;
+    }
+    const bool bAllLinked = std::all_of(m_days.cbegin(), m_days.cend(),
+                                        [](const DayRow& row) { return row.lock->isChecked(); });
+    ui->btnAll->setChecked(bAllLinked);
+}
+
+bool QAlarmDefenceTimeEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->editor0 && event->type() == QEvent::Resize)
+        PlaceRuler();
+    return QWidget::eventFilter(watched, event);
+}
+
+void QAlarmDefenceTimeEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceRuler();
+}
+
+QAlarmDayEditor* QAlarmDefenceTimeEditor::DayEditor(int iDay) const
+{
+    return findChild<QAlarmDayEditor*>(QStringLiteral("editor%1").arg(iDay));
+}
+
+bool QAlarmDefenceTimeEditor::IsLinked(const QAlarmDayEditor* editor) const
+{
+    return std::any_of(m_days.cbegin(), m_days.cend(), [editor](const DayRow& row) {
+        return editor && row.editor == editor && row.lock->isChecked();
+    });
+}
+
+QVector<QAlarmDayEditor*> QAlarmDefenceTimeEditor::LinkedDays() const
+{
+    QVector<QAlarmDayEditor*> days;
+    for (const DayRow& row : m_days)
+        if (row.editor && row.lock->isChecked())
+            days.append(row.editor);
+    return days;
+}
+
+void QAlarmDefenceTimeEditor::PlaceRuler()
+{
+    QAlarmDayEditor* sunday = DayEditor(0);
+    if (!sunday)
+        return;
+    QWidget* bar = sunday->Display();
+    const QPoint topLeft = bar->mapTo(this, QPoint(0, 0));
+    m_ruler->resize(bar->width() + Tamsic::DefenceTimeMath::RulerMargin, m_ruler->height());
+    m_ruler->setGeometry(topLeft.x() - Tamsic::DefenceTimeMath::RulerMargin / 2,
+                         topLeft.y() - QAlarmDayItem::RulerHeight - 1, m_ruler->width(),
+                         QAlarmDayItem::RulerHeight);
+    m_ruler->update();
+}

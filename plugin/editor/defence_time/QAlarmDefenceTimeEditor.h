@@ -1,0 +1,65 @@
+#pragma once
+
+#include <AlarmScheme/AlarmDefenceTime.h>
+
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+
+class QAbstractButton;
+class QAlarmDayEditor;
+class QAlarmDayItem;
+
+namespace Ui {
+class QAlarmDefenceTimeEditor;
+}
+
+// The weekly defence-time page: seven day bars under an hour ruler. A checked
+// lock links its day, so that one drag edits every linked day, all of them or
+// none; `btnAll` checks or clears every lock. The editor stores nothing: the
+// scheme editor loads a week with SetDefenceTime and reads it back.
+class QAlarmDefenceTimeEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QAlarmDefenceTimeEditor(QWidget* parent = nullptr);
+    ~QAlarmDefenceTimeEditor() override;
+
+    // Gives day N to the day editor "editorN"; a missing week or editor is skipped.
+    void SetDefenceTime(const AlarmDefenceWeek* pWeek);
+    // Every day of the week from its editor (empty where the editor is missing);
+    // -1, touching nothing, when no week is given.
+    int GetDefenceTime(AlarmDefenceWeek* pWeek) const;
+
+    QAlarmDayItem* Ruler() const { return m_ruler; }
+
+public slots:
+    void OnCopySettingToOthers(int iDays, AlarmDefenceTime_t periods);
+    void OnEditStart(QAlarmDayEditor* editor);
+    void OnEditing(QAlarmDayEditor* editor);
+    void OnEditReady(QAlarmDayEditor* editor);
+    void OnBtnClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // A day's editor and its lock, in day order; guarded, so a day editor deleted
+    // by someone else is simply skipped.
+    struct DayRow
+    {
+        QPointer<QAlarmDayEditor> editor;
+        QAbstractButton* lock = nullptr;
+    };
+
+    QAlarmDayEditor* DayEditor(int iDay) const;
+    bool IsLinked(const QAlarmDayEditor* editor) const;
+    QVector<QAlarmDayEditor*> LinkedDays() const;
+    void PlaceRuler();
+
+    Ui::QAlarmDefenceTimeEditor* ui;
+    QAlarmDayItem* m_ruler = nullptr;
+    QVector<DayRow> m_days;
+};

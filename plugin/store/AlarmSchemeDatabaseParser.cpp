@@ -18,6 +18,10 @@ namespace {
 const char* const kLogSource = "AlarmCtrl\\AlarmSchemeData\\AlarmSchemeDatabaseParser";
 const char* const kLogFunction = "AlarmSchemeDatabaseParser::ExecOnce";
 
+// How long a statement waits for another connection's lock before it fails: a
+// reader in another process must not make a save fail at once.
+constexpr int kBusyTimeoutMs = 5000;
+
 }  // namespace
 
 AlarmSchemeDatabaseParser::AlarmSchemeDatabaseParser(const QString& databaseFilePath)
@@ -54,6 +58,7 @@ int AlarmSchemeDatabaseParser::OpenDatabase(const QString& path)
     // The version and time stamps are written as double-quoted literals; keep
     // them working even where SQLite is built to refuse that by default.
     sqlite3_db_config(connection, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+    sqlite3_busy_timeout(connection, kBusyTimeoutMs);
     ExecOnce(QStringLiteral("PRAGMA foreign_keys = ON;"));
     const int configured = ExecOnce(QStringLiteral("PRAGMA cache_size=20000;"));
     if (configured != SQLITE_OK) {
@@ -70,6 +75,7 @@ void AlarmSchemeDatabaseParser::CloseDatabase()
         sqlite3_finalize(statement);
     statements.clear();
     modifyTimePending = false;
+    transactionFailed = false;
     if (connection) {
         sqlite3_close(connection);
         connection = nullptr;
@@ -84,6 +90,9 @@ int AlarmSchemeDatabaseParser::CreateTables()
     const QStringList schema = CreateStatements();
     for (const QString& sql : schema)
         ExecOnce(sql);
+    // The schema is made as far as it goes: adding bSendEmail fails on every store
+    // that has it, and that must not undo the rest.
+    transactionFailed = false;
     return 0;
 }
 
@@ -97,7 +106,15 @@ int AlarmSchemeDatabaseParser::ExecOnce(const QString& sql)
         LogExecFailure(error);
         sqlite3_free(error);
     }
+    if (result != SQLITE_OK)
+        NoteFailure();
     return result;
+}
+
+void AlarmSchemeDatabaseParser::NoteFailure()
+{
+    if (transactionDepth > 0)
+        transactionFailed = true;
 }
 
 void AlarmSchemeDatabaseParser::LogExecFailure(const char* error)
@@ -115,24 +132,37 @@ void AlarmSchemeDatabaseParser::BeginTransaction()
 
 void AlarmSchemeDatabaseParser::CommitTransaction()
 {
+    EndTransaction();
+}
+
+bool AlarmSchemeDatabaseParser::EndTransaction()
+{
     // An unmatched commit must not drive the depth below zero: every later
     // Begin would then be skipped and writes would lose their transactions.
     if (transactionDepth <= 0)
-        return;
-    if (transactionDepth == 1) {
-        if (modifyTimePending) {
-            modifyTimePending = false;
-            WriteModifyTime();
-        }
-        ExecOnce(QStringLiteral("COMMIT"));
+        return true;
+    if (transactionDepth > 1) {
+        --transactionDepth;
+        return !transactionFailed;
     }
-    --transactionDepth;
+    if (modifyTimePending && !transactionFailed)
+        WriteModifyTime();
+    modifyTimePending = false;
+    // A transaction is written whole or not at all: after a failed statement, or
+    // a commit refused (a lock held too long, a read-only file), it is rolled back.
+    const bool committed = !transactionFailed && ExecOnce(QStringLiteral("COMMIT")) == SQLITE_OK;
+    if (!committed && connection && !sqlite3_get_autocommit(connection))
+        ExecOnce(QStringLiteral("rollback"));
+    transactionDepth = 0;
+    transactionFailed = false;
+    return committed;
 }
 
 int AlarmSchemeDatabaseParser::RollbackTransaction()
 {
     transactionDepth = 0;
     modifyTimePending = false;
+    transactionFailed = false;
     return ExecOnce(QStringLiteral("rollback"));
 }
 
@@ -149,8 +179,14 @@ SqliteStatement AlarmSchemeDatabaseParser::Cached(const char* sql)
     if (sqlite3_stmt* statement = statements.value(text))
         return SqliteStatement::Borrow(statement);
     sqlite3_stmt* statement = PrepareStatement(text);
-    if (statement)
+    if (statement) {
         statements.insert(QByteArray(sql), statement);
+    } else if (connection) {
+        // Refused statements (a missing table or column, a file that is no
+        // database) leave the same record as those of ExecOnce.
+        LogExecFailure(sqlite3_errmsg(connection));
+        NoteFailure();
+    }
     return SqliteStatement::Borrow(statement);
 }
 
@@ -174,12 +210,19 @@ int AlarmSchemeDatabaseParser::ExecCached(SqliteStatement& statement)
 {
     if (!statement.IsValid())
         return -1;
+    if (transactionFailed) {
+        // The transaction will be rolled back; more writes (each perhaps waiting
+        // for a lock) would change nothing.
+        statement.Reset();
+        return SQLITE_ABORT;
+    }
     const int result = statement.Run();
     if (result == SQLITE_OK)
         return SQLITE_OK;
     // The same record a failed statement of ExecOnce leaves.
     LogExecFailure(sqlite3_errmsg(connection));
     statement.Reset();
+    NoteFailure();
     return result;
 }
 

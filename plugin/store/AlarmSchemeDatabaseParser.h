@@ -44,6 +44,8 @@ public:
     int RollbackTransaction();
 
     int LoadAlarmSchemes(AlarmSchemeMap* map);
+    // Writes the whole map in one transaction; -1, with nothing written, when any
+    // statement of it fails or the commit is refused.
     int SaveAlarmSchemes(const AlarmSchemeMap& map);
     int RemoveAlarmSchemes(const QList<AlarmSchemeKey>& keys);
     int RemoveAlarmSchemesExcept(const QList<AlarmSchemeKey>& keys);
@@ -82,6 +84,12 @@ private:
     // there was one.
     int64_t FirstID(SqliteStatement statement, bool& found);
     void LogExecFailure(const char* error);
+    // Marks the open transaction as failed, so that its commit rolls it back.
+    void NoteFailure();
+    // Ends one level of transaction; at the outermost level commits, or rolls back
+    // when a statement failed or the commit was refused. False when the
+    // transaction (so far, for an inner level) did not succeed.
+    bool EndTransaction();
     void UpdateModifyTime();
     void WriteModifyTime();
     QByteArray ModifyTimeText();
@@ -139,6 +147,8 @@ private:
     // Inside a transaction the stamp is written once, right before the commit
     // that makes the changes visible.
     bool modifyTimePending = false;
+    // A statement failed since the outermost Begin: the commit becomes a rollback.
+    bool transactionFailed = false;
     SaveIdCache saveIds;
     QHash<int, QByteArray> defenceInserts;  // multi-row insert text by row count
 };

@@ -38,8 +38,8 @@ int AlarmSchemeDatabaseParser::SaveAlarmSchemes(const AlarmSchemeMap& map)
     }
     saveIds.Stop();
     UpdateModifyTime();
-    CommitTransaction();
-    return 0;
+    // Any statement that failed makes the whole save fail and roll back.
+    return EndTransaction() ? 0 : -1;
 }
 
 void AlarmSchemeDatabaseParser::DisarmAlarmSchemesExcept(const AlarmSchemeMap& map)

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(AlarmInfo)
 Q_DECLARE_METATYPE(AlarmSchemeKey)
@@ -194,8 +196,16 @@ private slots:
     void transactionDepth_data();
     void transactionDepth();
     void closeAndReopen();
+    void failedStatementFailsTheWholeSave();
+    void saveWaitsForAReaderToFinish();
+    void saveThatCannotCommitRollsBack();
+    void refusedCachedStatementIsLogged();
 
 private:
+    // The first save's scheme under key edited, and a second scheme added.
+    static AlarmSchemeMap SchemesAfterEdit(const AlarmSchemeKey& key, const AlarmSchemeKey& added);
+    // Checks with a store of its own that the file holds only the first save.
+    void VerifyOnlyFirstSave(const AlarmSchemeKey& key);
     QString dbPath() const { return m_dir->filePath(QStringLiteral("AlarmScheme.db")); }
     QStringList logRecords() const { return lxl::DPrintLog::instance()->ReadRecords(); }
 
@@ -665,6 +675,108 @@ void TestAlarmSchemeDatabaseParser::closeAndReopen()
     AlarmSchemeMap loaded;
     QCOMPARE(store.LoadAlarmSchemes(&loaded), 0);
     QCOMPARE(loaded.size(), 1);
+}
+
+AlarmSchemeMap TestAlarmSchemeDatabaseParser::SchemesAfterEdit(const AlarmSchemeKey& key,
+                                                               const AlarmSchemeKey& added)
+{
+    AlarmSchemeMap map;
+    map[key] = FullRecord();
+    map[key].bOpen = false;
+    map[key].alarmOutLinks.clear();
+    map[added] = FullRecord();
+    return map;
+}
+
+void TestAlarmSchemeDatabaseParser::VerifyOnlyFirstSave(const AlarmSchemeKey& key)
+{
+    AlarmSchemeDatabaseParser reader(dbPath());
+    AlarmSchemeMap loaded;
+    QCOMPARE(reader.LoadAlarmSchemes(&loaded), 0);
+    QCOMPARE(loaded.keys(), QList<AlarmSchemeKey>{key});
+    const AlarmInfo expected = AsLoaded(FullRecord());
+    QVERIFY2(loaded[key] == expected, qPrintable(FirstDifference(loaded[key], expected)));
+}
+
+// A store that refuses writes (here: set query-only, as a read-only file does)
+// must not answer success for a save that wrote nothing, nor keep half of it.
+void TestAlarmSchemeDatabaseParser::failedStatementFailsTheWholeSave()
+{
+    const AlarmSchemeKey key(QStringLiteral("7$1$0$3"), 10);
+    const AlarmSchemeKey added(QStringLiteral("7$1$0$4"), 11);
+    AlarmSchemeDatabaseParser store(dbPath());
+    QCOMPARE(store.SaveAlarmSchemes({{key, FullRecord()}}), 0);
+
+    QCOMPARE(store.ExecOnce(QStringLiteral("PRAGMA query_only = ON")), 0);
+    QCOMPARE(store.SaveAlarmSchemes(SchemesAfterEdit(key, added)), -1);
+    QCOMPARE(store.TransactionDepth(), 0);
+    QVERIFY(logRecords().join('\n').contains(QStringLiteral("attempt to write a readonly database")));
+    VerifyOnlyFirstSave(key);
+
+    // Nothing is stuck: once the store can write again, the same save goes through.
+    QCOMPARE(store.ExecOnce(QStringLiteral("PRAGMA query_only = OFF")), 0);
+    QCOMPARE(store.SaveAlarmSchemes(SchemesAfterEdit(key, added)), 0);
+    AlarmSchemeMap loaded;
+    QCOMPARE(store.LoadAlarmSchemes(&loaded), 0);
+    QCOMPARE(loaded.keys(), (QList<AlarmSchemeKey>{key, added}));
+    QVERIFY(!loaded[key].bOpen);
+}
+
+// Another process reading the file holds a lock the commit needs; a save waits
+// for it rather than failing at once.
+void TestAlarmSchemeDatabaseParser::saveWaitsForAReaderToFinish()
+{
+    const AlarmSchemeKey key(QStringLiteral("7$1$0$3"), 10);
+    AlarmSchemeDatabaseParser store(dbPath());
+    RawDatabase reader(dbPath());
+    QVERIFY(reader.exec(QStringLiteral("begin")));
+    QCOMPARE(reader.count(QStringLiteral("AlarmUniqueID")), 0);  // holds the read lock
+    std::thread finish([&reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reader.exec(QStringLiteral("commit"));
+    });
+    const int saved = store.SaveAlarmSchemes({{key, FullRecord()}});
+    finish.join();
+    QCOMPARE(saved, 0);
+    VerifyOnlyFirstSave(key);
+}
+
+// A lock held beyond the wait: the save answers failure and leaves the file as it
+// was (not an open transaction that closing the store later throws away).
+void TestAlarmSchemeDatabaseParser::saveThatCannotCommitRollsBack()
+{
+    const AlarmSchemeKey key(QStringLiteral("7$1$0$3"), 10);
+    const AlarmSchemeKey added(QStringLiteral("7$1$0$4"), 11);
+    AlarmSchemeDatabaseParser store(dbPath());
+    QCOMPARE(store.SaveAlarmSchemes({{key, FullRecord()}}), 0);
+    {
+        RawDatabase reader(dbPath());
+        QVERIFY(reader.exec(QStringLiteral("begin")));
+        QCOMPARE(reader.count(QStringLiteral("AlarmUniqueID")), 1);
+        QCOMPARE(store.SaveAlarmSchemes(SchemesAfterEdit(key, added)), -1);
+        QCOMPARE(store.TransactionDepth(), 0);
+        QVERIFY(reader.exec(QStringLiteral("commit")));
+    }
+    VerifyOnlyFirstSave(key);
+    QCOMPARE(store.SaveAlarmSchemes(SchemesAfterEdit(key, added)), 0);
+    RawDatabase after(dbPath());
+    QCOMPARE(after.count(QStringLiteral("AlarmUniqueID")), 2);
+}
+
+// A statement SQLite refuses to compile is logged like one that fails to run.
+void TestAlarmSchemeDatabaseParser::refusedCachedStatementIsLogged()
+{
+    const AlarmSchemeKey key(QStringLiteral("7$1$0$3"), 10);
+    AlarmSchemeDatabaseParser store(dbPath());
+    QCOMPARE(store.SaveAlarmSchemes({{key, FullRecord()}}), 0);
+    // A store whose statements are compiled only after the table is gone.
+    AlarmSchemeDatabaseParser reopened(dbPath());
+    RawDatabase raw(dbPath());
+    QVERIFY(raw.exec(QStringLiteral("drop table AlarmDefenceTimeInfo")));
+    AlarmSchemeMap loaded;
+    reopened.LoadAlarmSchemes(&loaded);
+    QVERIFY2(logRecords().join('\n').contains(QStringLiteral("no such table: AlarmDefenceTimeInfo")),
+             qPrintable(logRecords().join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestAlarmSchemeDatabaseParser)

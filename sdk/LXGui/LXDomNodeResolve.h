@@ -26,14 +26,21 @@ namespace LXGUI {
 //   children, joined); SetNodeValue replaces exactly that text and keeps child
 //   elements.
 // - LoadXML that fails leaves the handle empty. Whitespace-only text between
-//   elements is dropped on load.
-// - SaveXML writes UTF-8 with an XML declaration and four-space indentation,
-//   through a temporary file that replaces the target only when everything was
-//   written.
+//   elements is dropped on load. A document nested deeper than MaxDepth
+//   elements fails to load (and to save).
+// - SaveXML writes UTF-8 with the declaration <?xml version="1.0"
+//   encoding="UTF-8"?> (whatever declaration the loaded file had) and
+//   four-space indentation, through a temporary file that replaces the target
+//   only when everything was written.
+// - Walking the children with GetChild(0), GetChild(1), ... costs one step each.
 // - Nothing is logged.
 class LXGUI_EXPORT LXDomNodeResolve
 {
 public:
+    // Far beyond any file of the suite; deeper documents would exhaust the stack
+    // of the DOM, which recurses once per level.
+    static constexpr int MaxDepth = 256;
+
     LXDomNodeResolve() = default;
 
     bool LoadXML(const QString& path);
@@ -57,6 +64,10 @@ private:
 
     QDomDocument m_document;
     QDomElement m_element;
+    // The child GetChild found last, so that a walk over the children steps from
+    // one to the next (elements are never removed through a handle).
+    mutable int m_lastChildIndex = -1;
+    mutable QDomElement m_lastChild;
 };
 
 }  // namespace LXGUI

@@ -3,8 +3,57 @@
 #include <QDomText>
 #include <QFile>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 
 namespace LXGUI {
+
+namespace {
+
+// Reads the document as a stream (which keeps no stack per level) to see whether
+// its elements nest deeper than maxDepth, before the DOM recurses into them.
+bool nestsDeeperThan(QIODevice& device, int maxDepth)
+{
+    QXmlStreamReader reader(&device);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > maxDepth)
+            return true;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return false;
+}
+
+// The same question for a document in memory, walked without recursion: down to
+// the first child, else on to the next sibling, else up until there is one.
+bool nestsDeeperThan(const QDomDocument& document, int maxDepth)
+{
+    QDomElement element = document.documentElement();
+    int depth = 1;
+    while (!element.isNull()) {
+        if (depth > maxDepth)
+            return true;
+        const QDomElement child = element.firstChildElement();
+        if (!child.isNull()) {
+            element = child;
+            ++depth;
+            continue;
+        }
+        while (!element.isNull()) {
+            const QDomElement next = element.nextSiblingElement();
+            if (!next.isNull()) {
+                element = next;
+                break;
+            }
+            element = element.parentNode().toElement();  // null above the root
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 LXDomNodeResolve::LXDomNodeResolve(const QDomDocument& document, const QDomElement& element)
     : m_document(document), m_element(element)
@@ -22,6 +71,8 @@ bool LXDomNodeResolve::LoadXML(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    if (nestsDeeperThan(file, MaxDepth) || !file.seek(0))
+        return false;
     QDomDocument document;
     if (!document.setContent(&file))
         return false;
@@ -34,14 +85,21 @@ bool LXDomNodeResolve::LoadXML(const QString& path)
 
 bool LXDomNodeResolve::SaveXML(const QString& path)
 {
-    if (m_document.isNull())
+    if (m_document.isNull() || nestsDeeperThan(m_document, MaxDepth))
         return false;
+    // The bytes are UTF-8, so the declaration says so: a loaded file's own
+    // declaration (another encoding, or one that no longer parses) is not kept.
+    QDomDocument copy = m_document.cloneNode(true).toDocument();
+    for (QDomNode node = copy.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isProcessingInstruction() && node.nodeName() == QLatin1String("xml")) {
+            copy.removeChild(node);
+            break;
+        }
+    }
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + copy.toByteArray(4);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QByteArray bytes = m_document.toByteArray(4);
-    if (!bytes.startsWith("<?xml"))
-        bytes.prepend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();
@@ -94,11 +152,17 @@ LXDomNodeResolve LXDomNodeResolve::GetChild(int index) const
 {
     if (IsEmpty() || index < 0)
         return {};
-    QDomElement child = m_element.firstChildElement();
-    for (int i = 0; i < index && !child.isNull(); ++i)
+    // Start from the child found last when it lies on the way.
+    const bool onTheWay = m_lastChildIndex >= 0 && m_lastChildIndex <= index && !m_lastChild.isNull()
+                          && m_lastChild.parentNode() == m_element;
+    int i = onTheWay ? m_lastChildIndex : 0;
+    QDomElement child = onTheWay ? m_lastChild : m_element.firstChildElement();
+    for (; i < index && !child.isNull(); ++i)
         child = child.nextSiblingElement();
     if (child.isNull())
         return {};
+    m_lastChildIndex = index;
+    m_lastChild = child;
     return LXDomNodeResolve(m_document, child);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 using LXGUI::LXDomNodeResolve;
@@ -51,6 +52,12 @@ private slots:
     void malformedAndMissingFiles_data();
     void malformedAndMissingFiles();
     void saveFailures();
+    void nesting_data();
+    void nesting();
+    void deepDocumentIsNotSaved();
+    void declarationMatchesTheBytes_data();
+    void declarationMatchesTheBytes();
+    void childWalkInAnyOrder();
 
 private:
     QTemporaryDir m_dir;
@@ -262,6 +269,96 @@ void TestLXDomNodeResolve::saveFailures()
     LXDomNodeResolve loaded;
     QVERIFY(loaded.LoadXML(path));
     QCOMPARE(loaded.GetNodeName(), QStringLiteral("Old"));
+}
+
+void TestLXDomNodeResolve::nesting_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("as deep as allowed") << LXDomNodeResolve::MaxDepth << true;
+    QTest::newRow("one level deeper") << LXDomNodeResolve::MaxDepth + 1 << false;
+    // Once enough to overflow the stack of the DOM, which recurses per level.
+    QTest::newRow("50,000 levels") << 50000 << false;
+}
+
+void TestLXDomNodeResolve::nesting()
+{
+    QFETCH(int, levels);
+    QFETCH(bool, loads);
+    const QString path = m_dir.filePath(QStringLiteral("nested-%1.xml").arg(levels));
+    QVERIFY(WriteFile(path, QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels)));
+    LXDomNodeResolve handle;
+    QCOMPARE(handle.LoadXML(path), loads);
+    QCOMPARE(handle.GetNodeName(), loads ? QStringLiteral("a") : QString());
+}
+
+void TestLXDomNodeResolve::deepDocumentIsNotSaved()
+{
+    LXDomNodeResolve root;
+    QVERIFY(root.CreateRootNode(QStringLiteral("a")));
+    LXDomNodeResolve node = root;
+    for (int i = 1; i < 10000; ++i)
+        node = node.CreateChildNode(QStringLiteral("a"));
+    const QString path = m_dir.filePath(QStringLiteral("deep-save.xml"));
+    QVERIFY(!root.SaveXML(path));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestLXDomNodeResolve::declarationMatchesTheBytes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+    const QString chinese = QStringLiteral("\u95e8\u7981\u5ba2\u6237\u7aef");
+    QTextCodec* gbk = QTextCodec::codecForName("GBK");
+    QVERIFY(gbk);
+    QTest::newRow("declared GBK") << QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?><r><n>")
+                                         + gbk->fromUnicode(chinese) + QByteArray("</n></r>")
+                                  << chinese;
+    QTest::newRow("declared GB18030")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"GB18030\"?><r><n>") + gbk->fromUnicode(chinese)
+               + QByteArray("</n></r>")
+        << chinese;
+    QTest::newRow("apostrophe in the encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF'8\"?><r><n>plain</n></r>") << QStringLiteral("plain");
+}
+
+// A loaded file's declaration is not written back over UTF-8 bytes: the saved file
+// reads back with the same text.
+void TestLXDomNodeResolve::declarationMatchesTheBytes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    const QString path = m_dir.filePath(QStringLiteral("declared.xml"));
+    QVERIFY(WriteFile(path, file));
+    LXDomNodeResolve loaded;
+    QVERIFY(loaded.LoadXML(path));
+    QCOMPARE(loaded.FindChildByNodeName(QStringLiteral("n")).GetNodeValue(), text);
+
+    QVERIFY(loaded.SaveXML(path));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY2(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>"), bytes.constData());
+    LXDomNodeResolve reloaded;
+    QVERIFY(reloaded.LoadXML(path));
+    QCOMPARE(reloaded.FindChildByNodeName(QStringLiteral("n")).GetNodeValue(), text);
+}
+
+// GetChild remembers where it was; any order of indexes still finds the right child.
+void TestLXDomNodeResolve::childWalkInAnyOrder()
+{
+    LXDomNodeResolve root;
+    QVERIFY(root.CreateRootNode(QStringLiteral("list")));
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(root.CreateChildNode(QStringLiteral("c%1").arg(i)).GetNodeName().size() == 2);
+    for (int index : {0, 1, 2, 4, 3, 0, 4, 2, 2, 5, 1}) {
+        const QString expected = index < 5 ? QStringLiteral("c%1").arg(index) : QString();
+        QCOMPARE(root.GetChild(index).GetNodeName(), expected);
+    }
+    const LXDomNodeResolve copy = root;
+    QVERIFY(root.CreateChildNode(QStringLiteral("c5")).GetNodeName() == QStringLiteral("c5"));
+    QCOMPARE(copy.GetChild(5).GetNodeName(), QStringLiteral("c5"));
+    QCOMPARE(root.GetChild(5).GetNodeName(), QStringLiteral("c5"));
 }
 
 QTEST_GUILESS_MAIN(TestLXDomNodeResolve)

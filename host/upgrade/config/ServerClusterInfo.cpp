@@ -69,7 +69,9 @@ bool readServer(LXDomNodeResolve& server, const QString& configPath, ServerInfo&
         debugLog() << "set Server node attribute name from " << configPath << " failed";
         return false;
     }
-    if (!getNodeAttributeDecrypt(server, QStringLiteral("svrurl"), entry.svrurl)) {
+    // A server has a name and an address, current or not: the writer cannot store
+    // an empty address so that it reads back, so the reader takes none either.
+    if (!getNodeAttributeDecrypt(server, QStringLiteral("svrurl"), entry.svrurl) || entry.svrurl.isEmpty()) {
         debugLog() << "set Server node attribute svrurl from " << configPath << " failed";
         return false;
     }
@@ -137,10 +139,12 @@ bool writeServers(LXDomNodeResolve& root, const QVector<ServerInfo>& entries)
             debugLog() << "add node Server failed!";
             return false;
         }
+        // The reader's rule: a server without a name or an address is not written.
         const bool written =
-            loggedUnless(server.SetAttribute(QStringLiteral("name"), entry.name),
+            loggedUnless(!entry.name.isEmpty() && server.SetAttribute(QStringLiteral("name"), entry.name),
                          "set Server node attribute name failed!")
-            && loggedUnless(setNodeAttributeEncryptValue(server, QStringLiteral("svrurl"), entry.svrurl),
+            && loggedUnless(!entry.svrurl.isEmpty()
+                                && setNodeAttributeEncryptValue(server, QStringLiteral("svrurl"), entry.svrurl),
                             "set Server node attribute svrurl failed!");
         if (!written)
             return false;

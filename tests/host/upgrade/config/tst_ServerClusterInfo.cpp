@@ -154,6 +154,10 @@ void TestClusterConfig::readFailures_data()
     QTest::newRow("server with empty svrurl")
         << file(upgrade + current + "<Servers><Server name=\"a\" svrurl=\"\"/></Servers>")
         << QStringList{"get node attribute name failed!", "set Server node attribute svrurl from  " + f + "  failed"};
+    // An address that decrypts to nothing, on a server that is not the current one.
+    QTest::newRow("other server's address decrypts to nothing")
+        << file(upgrade + current + "<Servers><Server name=\"a\" svrurl=\"{url1}\"/><Server name=\"b\" svrurl=\"{padonly}\"/></Servers>")
+        << QStringList{"set Server node attribute svrurl from  " + f + "  failed"};
     QTest::newRow("CurrServer names no server")
         << file(upgrade + "<CurrServer>b</CurrServer>" + servers)
         << QStringList{"invalid ServerInfo", "Curr Server Info InValid in  " + f};
@@ -223,6 +227,16 @@ void TestClusterConfig::writeFailures_data()
     QTest::newRow("other server's address of 1600 bytes")
         << info << false
         << QStringList{"AES_Encrypt attribute value failed! code is  2", "set Server node attribute svrurl failed!"};
+
+    // What the reader would refuse is not written.
+    info = sampleInfo();
+    info.servers[0].svrurl.clear();
+    QTest::newRow("other server's address empty") << info << false
+                                                  << QStringList{"set Server node attribute svrurl failed!"};
+    info = sampleInfo();
+    info.servers[0].name.clear();
+    QTest::newRow("other server's name empty") << info << false
+                                               << QStringList{"set Server node attribute name failed!"};
 
     QTest::newRow("folder missing") << sampleInfo() << true
                                     << QStringList{"save Server Cluster Info to file  {file}  failed!"};
@@ -301,22 +315,19 @@ void TestClusterConfig::storedLength()
     QCOMPARE(back, value);
 }
 
+// An empty value is stored as an empty attribute, which no read accepts; so a
+// cluster file with an empty server address is not written at all (writeFailures).
 void TestClusterConfig::emptyValueStoredEmptyThenUnreadable()
 {
-    ServerClusterInfo info = sampleInfo();
-    info.servers[0].svrurl.clear();  // not the current server, so the record is valid
-    QVERIFY(saveServerClusterInfo(info, m_file));
-
     LXDomNodeResolve root;
-    QVERIFY(root.LoadXML(m_file));
-    LXDomNodeResolve first = root.FindChildByNodeName(QStringLiteral("Servers")).GetChild(0);
-    QCOMPARE(first.GetAttribute(QStringLiteral("svrurl"), QStringLiteral("absent")), QString());
+    QVERIFY(root.CreateRootNode(QStringLiteral("Root")));
+    QVERIFY(setNodeAttributeEncryptValue(root, QStringLiteral("svrurl"), QString()));
+    QCOMPARE(root.GetAttribute(QStringLiteral("svrurl"), QStringLiteral("absent")), QString());
 
     LogCapture log;
-    ServerClusterInfo read;
-    QVERIFY(!readServerClusterInfo(m_file, read));
-    QCOMPARE(log.messages(), (QStringList{"get node attribute name failed!",
-                                          "set Server node attribute svrurl from  " + quoted(m_file) + "  failed"}));
+    QString back = QStringLiteral("untouched");
+    QVERIFY(!getNodeAttributeDecrypt(root, QStringLiteral("svrurl"), back));
+    QCOMPARE(log.messages(), QStringList{"get node attribute name failed!"});
 }
 
 void TestClusterConfig::lenientPadding_data()

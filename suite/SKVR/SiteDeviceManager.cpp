@@ -18,6 +18,9 @@ namespace {
 
 std::atomic<int> g_liveObjects{0};
 
+// A site of thousands of devices is a few megabytes.
+constexpr qint64 kMaxSiteFileBytes = qint64(64) << 20;
+
 // The reference count shared by site devices and channels: the object deletes
 // itself when the last holder releases it.
 template <class Interface>
@@ -140,7 +143,14 @@ bool SiteDeviceManager::Load(const QString& path)
     QString error;
     QByteArray bytes;
     QFile file(m_strPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opening a FIFO would block the GUI thread until someone writes to it, and a
+    // huge file is no site: only a regular file of a sane size is read.
+    const QFileInfo info(m_strPath);
+    if (info.exists() && !info.isFile()) {
+        error = QStringLiteral("not a regular file");
+    } else if (info.size() > kMaxSiteFileBytes) {
+        error = QStringLiteral("larger than %1 MiB").arg(kMaxSiteFileBytes >> 20);
+    } else if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();
     } else {
         bytes = file.readAll();

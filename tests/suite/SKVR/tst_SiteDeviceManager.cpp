@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace SKVRLogic;
 
 Q_DECLARE_METATYPE(std::vector<int64_t>)
@@ -196,20 +198,35 @@ void TestSiteDeviceManager::objectsOutliveTheManager()
 void TestSiteDeviceManager::unreadableSite_data()
 {
     QTest::addColumn<QByteArray>("content");  // empty: no file
-    QTest::newRow("missing file") << QByteArray();
-    QTest::newRow("not json") << QByteArray("devices = none");
-    QTest::newRow("truncated json") << FixtureSite().left(200);
-    QTest::newRow("no devices array") << QByteArray(R"({"device": []})");
-    QTest::newRow("top level array") << QByteArray(R"([{"id": 1}])");
+    QTest::addColumn<QString>("special");     // a file that is no regular file of a sane size
+    QTest::newRow("missing file") << QByteArray() << QString();
+    QTest::newRow("not json") << QByteArray("devices = none") << QString();
+    QTest::newRow("truncated json") << FixtureSite().left(200) << QString();
+    QTest::newRow("no devices array") << QByteArray(R"({"device": []})") << QString();
+    QTest::newRow("top level array") << QByteArray(R"([{"id": 1}])") << QString();
+    // Opening a FIFO once froze the client until someone wrote to it.
+    QTest::newRow("a FIFO") << QByteArray() << QStringLiteral("fifo");
+    QTest::newRow("a folder") << QByteArray() << QStringLiteral("folder");
+    QTest::newRow("65 MiB") << QByteArray() << QStringLiteral("huge");
 }
 
 void TestSiteDeviceManager::unreadableSite()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, special);
     const QString path = SitePath("broken.json");
     QFile::remove(path);
+    QDir(path).removeRecursively();
     if (!content.isEmpty())
         QVERIFY(WriteSite(path, content));
+    if (special == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (special == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    if (special == QLatin1String("huge")) {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(65) << 20));  // sparse
+    }
 
     SiteDeviceManager manager;
     QSignalSpy changed(&manager, &SiteDeviceManager::SignalSiteChanged);

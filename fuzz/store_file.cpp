@@ -1,0 +1,23 @@
+// The alarm scheme store opening and loading a file that may be anything: a
+// damaged database, another program's file, random bytes.
+#include "fuzz/FuzzSupport.h"
+#include "plugin/store/AlarmSchemeDatabaseParser.h"
+
+#include <lxl/DPrintLog.h>
+
+#include <QFile>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = [] {
+        lxl::DPrintLog::instance()->SetLogFilePath(QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)quiet;
+    const QString path = kovara::fuzz::writeScratchFile("AlarmScheme.db", kovara::fuzz::bytesOf(data, size));
+    QFile::remove(path + QStringLiteral("-journal"));
+    AlarmSchemeDatabaseParser store(path);
+    AlarmSchemeMap map;
+    store.LoadAlarmSchemes(&map);
+    return 0;
+}

@@ -1,29 +1,11 @@
 #include "plugin/editor/defence_time/DefenceTimeMath.h"
+#include "tests/support/DefenceTimeFixture.h"
 
 #include <QtTest>
 
 using namespace Tamsic::DefenceTimeMath;
+using namespace kovara::test;
 
-namespace {
-
-constexpr int H = 3600;  // one hour in seconds
-constexpr int Q = 900;   // one quarter hour
-
-AlarmDefenceTime_t Periods(std::initializer_list<QPair<int, int>> list)
-{
-    return AlarmDefenceTime_t(list);
-}
-
-// Six separate periods, one at the top of every second hour from 00:00.
-AlarmDefenceTime_t SixPeriods()
-{
-    AlarmDefenceTime_t six;
-    for (int i = 0; i < 6; ++i)
-        six.append(qMakePair(2 * i * H, 2 * i * H + Q));
-    return six;
-}
-
-}  // namespace
 
 class tst_DefenceTimeMath : public QObject
 {

@@ -1,4 +1,5 @@
 #include "plugin/editor/defence_time/DefenceTimeMath.h"
+#include "tests/support/DefenceTimeFixture.h"
 #include "plugin/editor/defence_time/QAlarmDayDetailEditor.h"
 #include "plugin/editor/defence_time/QAlarmDayEditor.h"
 #include "plugin/editor/defence_time/QAlarmDayItem.h"
@@ -12,27 +13,13 @@
 #include <memory>
 
 using namespace Tamsic::DefenceTimeMath;
+using namespace kovara::test;
 
 namespace {
 
-constexpr int H = 3600;
-constexpr int Q = 900;
 // A second in the middle of the quarter hour that starts at cell: a press there
 // covers exactly that cell, whatever pixel it lands on.
 constexpr int Mid(int cell) { return cell + Q / 2; }
-
-AlarmDefenceTime_t Periods(std::initializer_list<QPair<int, int>> list)
-{
-    return AlarmDefenceTime_t(list);
-}
-
-AlarmDefenceTime_t SixPeriods()
-{
-    AlarmDefenceTime_t six;
-    for (int i = 0; i < 6; ++i)
-        six.append(qMakePair(2 * i * H, 2 * i * H + Q));
-    return six;
-}
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #   floor 2  plugin/model/ plugin/store/   tamsic_core: records and the scheme store
 #   floor 3  suite/                  stand-ins for the suite's modules
 #   floor 4  host/ plugin/           the two deliverables
-#   floor 5  tools/ bench/           tools and benchmarks
+#   floor 5  tools/ bench/ fuzz/     tools, benchmarks and fuzz targets
 #   floor 6  tests/                  may use anything
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,7 +26,7 @@ function floor_of(path) {
     if (path ~ /^plugin\/(model|store)\//) return 2
     if (path ~ /^suite\//) return 3
     if (path ~ /^(host|plugin)\//) return 4
-    if (path ~ /^(tools|bench)\//) return 5
+    if (path ~ /^(tools|bench|fuzz)\//) return 5
     if (path ~ /^tests\//) return 6
     return 0
 }

@@ -5,7 +5,7 @@ function(kovara_warnings target)
     if(MSVC)
         target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${KOVARA_WERROR}>:/WX>)
     else()
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
             -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
             $<$<BOOL:${KOVARA_WERROR}>:-Werror>)
     endif()

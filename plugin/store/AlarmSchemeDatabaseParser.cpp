@@ -190,7 +190,7 @@ SqliteStatement AlarmSchemeDatabaseParser::Cached(const char* sql)
     return SqliteStatement::Borrow(statement);
 }
 
-SqliteStatement AlarmSchemeDatabaseParser::CachedForKey(const char* sql, const AlarmSchemeKey& key)
+SqliteStatement AlarmSchemeDatabaseParser::CachedFor(const char* sql, const AlarmSchemeKey& key)
 {
     SqliteStatement statement = Cached(sql);
     if (statement.IsValid())
@@ -198,7 +198,7 @@ SqliteStatement AlarmSchemeDatabaseParser::CachedForKey(const char* sql, const A
     return statement;
 }
 
-SqliteStatement AlarmSchemeDatabaseParser::CachedForText(const char* sql, const QString& text)
+SqliteStatement AlarmSchemeDatabaseParser::CachedFor(const char* sql, const QString& text)
 {
     SqliteStatement statement = Cached(sql);
     if (statement.IsValid())
@@ -270,68 +270,54 @@ void AlarmSchemeDatabaseParser::WriteModifyTime()
 
 // ---- key and name ids ------------------------------------------------------
 
-int64_t AlarmSchemeDatabaseParser::GetAlarmUniqueID(const AlarmSchemeKey& key, bool& found)
+template <class Key>
+int64_t AlarmSchemeDatabaseParser::FindID(const char* select, const Key& key, SaveIdCache<Key>* remembered,
+                                          bool& found)
 {
     int64_t id = -1;
-    found = saveIds.FindKey(key, id);
+    found = remembered && remembered->Find(key, id);
     if (found)
         return id;
-    id = FirstID(CachedForKey(kGetAlarmUniqueID, key), found);
-    if (found)
-        saveIds.RememberKey(key, id);
+    id = FirstID(CachedFor(select, key), found);
+    if (found && remembered)
+        remembered->Remember(key, id);
     return id;
+}
+
+template <class Key>
+int64_t AlarmSchemeDatabaseParser::EnsureID(const char* insert, const char* select, const Key& key,
+                                            SaveIdCache<Key>* remembered, bool& found)
+{
+    int64_t id = -1;
+    found = remembered && remembered->Find(key, id);
+    if (found)
+        return id;
+    {
+        SqliteStatement statement = CachedFor(insert, key);
+        ExecCached(statement);
+    }
+    return FindID(select, key, remembered, found);
+}
+
+int64_t AlarmSchemeDatabaseParser::GetAlarmUniqueID(const AlarmSchemeKey& key, bool& found)
+{
+    return FindID(kGetAlarmUniqueID, key, &savedKeyIds, found);
 }
 
 int64_t AlarmSchemeDatabaseParser::EnsureAlarmUniqueID(const AlarmSchemeKey& key, bool& found)
 {
-    int64_t id = -1;
-    found = saveIds.FindKey(key, id);
-    if (found)
-        return id;
-    {
-        SqliteStatement insert = CachedForKey(kEnsureAlarmUniqueID, key);
-        ExecCached(insert);
-    }
-    return GetAlarmUniqueID(key, found);
-}
-
-int64_t AlarmSchemeDatabaseParser::GetLinkAlarmOutID(const QString& strLinkAlarmID, bool& found)
-{
-    int64_t id = -1;
-    found = saveIds.FindOutput(strLinkAlarmID, id);
-    if (found)
-        return id;
-    id = FirstID(CachedForText(kGetLinkAlarmOutID, strLinkAlarmID), found);
-    if (found)
-        saveIds.RememberOutput(strLinkAlarmID, id);
-    return id;
+    return EnsureID(kEnsureAlarmUniqueID, kGetAlarmUniqueID, key, &savedKeyIds, found);
 }
 
 int64_t AlarmSchemeDatabaseParser::EnsureLinkAlarmOutID(const QString& strLinkAlarmID, bool& found)
 {
-    int64_t id = -1;
-    found = saveIds.FindOutput(strLinkAlarmID, id);
-    if (found)
-        return id;
-    {
-        SqliteStatement insert = CachedForText(kEnsureLinkAlarmOutID, strLinkAlarmID);
-        ExecCached(insert);
-    }
-    return GetLinkAlarmOutID(strLinkAlarmID, found);
+    return EnsureID(kEnsureLinkAlarmOutID, kGetLinkAlarmOutID, strLinkAlarmID, &savedOutputIds, found);
 }
 
-int64_t AlarmSchemeDatabaseParser::GetLinkVideoID(const QString& strLinkDevID, bool& found)
-{
-    return FirstID(CachedForText(kGetLinkVideoID, strLinkDevID), found);
-}
-
+// Video channel ids are not remembered: a save meets each only once or twice.
 int64_t AlarmSchemeDatabaseParser::EnsureLinkVideoID(const QString& strLinkDevID, bool& found)
 {
-    {
-        SqliteStatement insert = CachedForText(kEnsureLinkVideoID, strLinkDevID);
-        ExecCached(insert);
-    }
-    return GetLinkVideoID(strLinkDevID, found);
+    return EnsureID<QString>(kEnsureLinkVideoID, kGetLinkVideoID, strLinkDevID, nullptr, found);
 }
 
 bool AlarmSchemeDatabaseParser::ReadKeyRows(QList<KeyRow>& rows)

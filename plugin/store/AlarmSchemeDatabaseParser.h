@@ -76,9 +76,9 @@ private:
     sqlite3_stmt* PrepareStatement(const QByteArray& sql);
     SqliteStatement Cached(const char* sql);
     // A cached statement whose first two parameters are bound to key.
-    SqliteStatement CachedForKey(const char* sql, const AlarmSchemeKey& key);
+    SqliteStatement CachedFor(const char* sql, const AlarmSchemeKey& key);
     // A cached statement whose first parameter is bound to text.
-    SqliteStatement CachedForText(const char* sql, const QString& text);
+    SqliteStatement CachedFor(const char* sql, const QString& text);
     int ExecCached(SqliteStatement& statement);
     // The integer of column 0 of the statement's first row; found tells whether
     // there was one.
@@ -94,14 +94,17 @@ private:
     void WriteModifyTime();
     QByteArray ModifyTimeText();
 
-    // Get...ID: the id of an existing row, found false when there is none.
-    // Ensure...ID: the same, inserting the row first when it is missing.
-    // Key and alarm-output ids are remembered while a whole-map save runs.
+    // FindID: the id of the row select finds for key, found false when there is
+    // none. EnsureID: the same, running insert first when the row is missing.
+    // With a cache, ids are remembered while a whole-map save runs.
+    template <class Key>
+    int64_t FindID(const char* select, const Key& key, SaveIdCache<Key>* remembered, bool& found);
+    template <class Key>
+    int64_t EnsureID(const char* insert, const char* select, const Key& key, SaveIdCache<Key>* remembered,
+                     bool& found);
     int64_t GetAlarmUniqueID(const AlarmSchemeKey& key, bool& found);
     int64_t EnsureAlarmUniqueID(const AlarmSchemeKey& key, bool& found);
-    int64_t GetLinkAlarmOutID(const QString& strLinkAlarmID, bool& found);
     int64_t EnsureLinkAlarmOutID(const QString& strLinkAlarmID, bool& found);
-    int64_t GetLinkVideoID(const QString& strLinkDevID, bool& found);
     int64_t EnsureLinkVideoID(const QString& strLinkDevID, bool& found);
 
     // Every key row in table order; false when the key table cannot be read.
@@ -149,6 +152,7 @@ private:
     bool modifyTimePending = false;
     // A statement failed since the outermost Begin: the commit becomes a rollback.
     bool transactionFailed = false;
-    SaveIdCache saveIds;
+    SaveIdCache<AlarmSchemeKey> savedKeyIds;
+    SaveIdCache<QString> savedOutputIds;
     QHash<int, QByteArray> defenceInserts;  // multi-row insert text by row count
 };

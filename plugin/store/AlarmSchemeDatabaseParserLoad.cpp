@@ -38,7 +38,7 @@ int AlarmSchemeDatabaseParser::LoadAlarmSchemes(AlarmSchemeMap* map)
 int AlarmSchemeDatabaseParser::LoadOpen(const AlarmSchemeKey& key, AlarmInfo& info)
 {
     info.bOpen = false;
-    SqliteStatement statement = CachedForKey(kLoadOpen, key);
+    SqliteStatement statement = CachedFor(kLoadOpen, key);
     if (!statement.IsValid())
         return -1;
     if (statement.Next())
@@ -51,7 +51,7 @@ int AlarmSchemeDatabaseParser::LoadNotify(const AlarmSchemeKey& key, AlarmInfo& 
     info.bOpenSound = false;
     info.bEmapTwinkle = false;
     info.bSendEmail = false;
-    SqliteStatement statement = CachedForKey(kLoadNotify, key);
+    SqliteStatement statement = CachedFor(kLoadNotify, key);
     if (!statement.IsValid())
         return -1;
     if (statement.Next()) {
@@ -66,7 +66,7 @@ int AlarmSchemeDatabaseParser::LoadDefenceTimes(const AlarmSchemeKey& key, Alarm
 {
     for (AlarmDefenceTime_t& day : info.defenceTimes)
         day.clear();
-    SqliteStatement statement = CachedForKey(kLoadDefenceTimes, key);
+    SqliteStatement statement = CachedFor(kLoadDefenceTimes, key);
     if (!statement.IsValid())
         return -1;
     while (statement.Next()) {
@@ -83,7 +83,7 @@ int AlarmSchemeDatabaseParser::LoadDefenceTimes(const AlarmSchemeKey& key, Alarm
 int AlarmSchemeDatabaseParser::LoadAlarmOutLinks(const AlarmSchemeKey& key, AlarmInfo& info)
 {
     info.alarmOutLinks.clear();
-    SqliteStatement statement = CachedForKey(kLoadAlarmOutLinks, key);
+    SqliteStatement statement = CachedFor(kLoadAlarmOutLinks, key);
     if (!statement.IsValid())
         return -1;
     while (statement.Next()) {
@@ -108,7 +108,7 @@ int AlarmSchemeDatabaseParser::LoadAlarmOutLinks(const AlarmSchemeKey& key, Alar
 int AlarmSchemeDatabaseParser::LoadDoorLinks(const AlarmSchemeKey& key, AlarmInfo& info)
 {
     info.doorLinks.clear();
-    SqliteStatement statement = CachedForKey(kLoadDoorLinks, key);
+    SqliteStatement statement = CachedFor(kLoadDoorLinks, key);
     if (!statement.IsValid())
         return -1;
     while (statement.Next()) {
@@ -132,7 +132,7 @@ int AlarmSchemeDatabaseParser::LoadSplit(const AlarmSchemeKey& key, AlarmVideoLi
     videoLink.windows.fill(cleared);
 
     {
-        SqliteStatement layout = CachedForKey(kLoadSplitLayout, key);
+        SqliteStatement layout = CachedFor(kLoadSplitLayout, key);
         if (!layout.IsValid())
             return -1;
         if (layout.Next()) {
@@ -142,7 +142,7 @@ int AlarmSchemeDatabaseParser::LoadSplit(const AlarmSchemeKey& key, AlarmVideoLi
         }
     }
 
-    SqliteStatement windows = CachedForKey(kLoadSplitWindows, key);
+    SqliteStatement windows = CachedFor(kLoadSplitWindows, key);
     if (!windows.IsValid())
         return -1;
     // 64-bit, so that a corrupt layout cannot overflow the window count.
@@ -168,7 +168,7 @@ int AlarmSchemeDatabaseParser::LoadVideoLink(const AlarmSchemeKey& key, AlarmInf
     videoLink.videoLinks.clear();
     LoadSplit(key, videoLink);
 
-    SqliteStatement statement = CachedForKey(kLoadVideoLinks, key);
+    SqliteStatement statement = CachedFor(kLoadVideoLinks, key);
     if (!statement.IsValid())
         return -1;
     while (statement.Next()) {

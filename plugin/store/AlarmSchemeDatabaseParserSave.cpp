@@ -24,7 +24,8 @@ int AlarmSchemeDatabaseParser::SaveAlarmSchemes(const AlarmSchemeMap& map)
     if (!connection)
         return -1;
     BeginTransaction();
-    saveIds.Start();
+    savedKeyIds.Start();
+    savedOutputIds.Start();
     DisarmAlarmSchemesExcept(map);
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const AlarmSchemeKey& key = it.key();
@@ -36,7 +37,8 @@ int AlarmSchemeDatabaseParser::SaveAlarmSchemes(const AlarmSchemeMap& map)
         SaveAlarmOutLinks(key, info.alarmOutLinks);
         SaveDefenceTimes(key, &info.defenceTimes);
     }
-    saveIds.Stop();
+    savedKeyIds.Stop();
+    savedOutputIds.Stop();
     UpdateModifyTime();
     // Any statement that failed makes the whole save fail and roll back.
     return EndTransaction() ? 0 : -1;

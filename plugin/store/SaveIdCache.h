@@ -1,15 +1,13 @@
 #pragma once
 
-#include <AlarmScheme/AlarmInfo.h>
-
 #include <QHash>
-#include <QString>
 
 #include <cstdint>
 
-// Ids of key and alarm-output name rows remembered for one whole-map save: the
-// same key or output recurs for every part of a scheme, and nothing deletes key
-// or name rows while the save runs. Outside a save it holds and keeps nothing.
+// Ids of key or name rows remembered for one whole-map save: the same key or
+// output recurs for every part of a scheme, and nothing deletes key or name rows
+// while the save runs. Outside a save it holds and keeps nothing.
+template <class Key>
 class SaveIdCache
 {
 public:
@@ -17,24 +15,10 @@ public:
     void Stop()
     {
         active = false;
-        keyIds.clear();
-        outputIds.clear();
+        ids.clear();
     }
 
-    bool FindKey(const AlarmSchemeKey& key, int64_t& id) const { return Find(keyIds, key, id); }
-    void RememberKey(const AlarmSchemeKey& key, int64_t id) { Remember(keyIds, key, id); }
-    bool FindOutput(const QString& strLinkAlarmID, int64_t& id) const
-    {
-        return Find(outputIds, strLinkAlarmID, id);
-    }
-    void RememberOutput(const QString& strLinkAlarmID, int64_t id)
-    {
-        Remember(outputIds, strLinkAlarmID, id);
-    }
-
-private:
-    template <class Key>
-    bool Find(const QHash<Key, int64_t>& ids, const Key& key, int64_t& id) const
+    bool Find(const Key& key, int64_t& id) const
     {
         if (!active)
             return false;
@@ -44,14 +28,13 @@ private:
         id = found.value();
         return true;
     }
-    template <class Key>
-    void Remember(QHash<Key, int64_t>& ids, const Key& key, int64_t id)
+    void Remember(const Key& key, int64_t id)
     {
         if (active)
             ids.insert(key, id);
     }
 
+private:
     bool active = false;
-    QHash<AlarmSchemeKey, int64_t> keyIds;
-    QHash<QString, int64_t> outputIds;
+    QHash<Key, int64_t> ids;
 };

@@ -350,13 +350,13 @@ void TestLXDomNodeResolve::childWalkInAnyOrder()
     LXDomNodeResolve root;
     QVERIFY(root.CreateRootNode(QStringLiteral("list")));
     for (int i = 0; i < 5; ++i)
-        QVERIFY(root.CreateChildNode(QStringLiteral("c%1").arg(i)).GetNodeName().size() == 2);
+        QCOMPARE(root.CreateChildNode(QStringLiteral("c%1").arg(i)).GetNodeName(), QStringLiteral("c%1").arg(i));
     for (int index : {0, 1, 2, 4, 3, 0, 4, 2, 2, 5, 1}) {
         const QString expected = index < 5 ? QStringLiteral("c%1").arg(index) : QString();
         QCOMPARE(root.GetChild(index).GetNodeName(), expected);
     }
     const LXDomNodeResolve copy = root;
-    QVERIFY(root.CreateChildNode(QStringLiteral("c5")).GetNodeName() == QStringLiteral("c5"));
+    QCOMPARE(root.CreateChildNode(QStringLiteral("c5")).GetNodeName(), QStringLiteral("c5"));
     QCOMPARE(copy.GetChild(5).GetNodeName(), QStringLiteral("c5"));
     QCOMPARE(root.GetChild(5).GetNodeName(), QStringLiteral("c5"));
 }

@@ -1,4 +1,5 @@
 #include "host/ExitAction.h"
+#include "host/InstallRecovery.h"
 #include "host/KVRApplication.h"
 #include "host/LibrarySearchPath.h"
 #include "host/ShellLoader.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
         // Relative on purpose: the icon comes from the directory the host was started in.
         app.setWindowIcon(QIcon(QStringLiteral("./app.ico")));
         QDir::setCurrent(QCoreApplication::applicationDirPath());
+        // An upgrade cut short is undone before any of its files is loaded.
+        RecoverInterruptedInstallations(QCoreApplication::applicationDirPath());
 
         if (!SetLibrarySearchPath()) {
             QMessageLogger().warning("%s",

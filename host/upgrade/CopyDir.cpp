@@ -1,6 +1,7 @@
 #include "host/upgrade/CopyDir.h"
 
 #include "host/upgrade/UpgradeLog.h"
+#include "install/TreeInstaller.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,34 +179,21 @@ bool CopyDirectory(const QString& source, const QString& target)
     if (!QFileInfo::exists(target) && !QDir().mkdir(target))
         return false;
 
-    const QString sourcePrefix = withTrailingSeparator(source);
-    const QString targetPrefix = withTrailingSeparator(target);
-    const QFileInfoList entries = QDir(source).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
-
-    bool copied = true;
-    for (const QFileInfo& entry : entries) {
-        const QString from = sourcePrefix + entry.fileName();
-        const QString to = targetPrefix + entry.fileName();
-        if (entry.isFile() || entry.isSymLink()) {
-            if (QFileInfo::exists(to) && !QFile::remove(to)) {
-                copied = false;
-                break;
-            }
-            if (!QFile::copy(from, to)) {
-                copied = false;
-                break;
-            }
-        } else if (entry.isDir()) {
-            if (!CopyDirectory(from, to)) {
-                copied = false;
-                break;
-            }
-        }
-    }
+    const QString workDir = installWorkDirFor(target);
+    kovara::install::TreeInstaller installer(source, target, workDir);
+    installer.setLog([](const QString& line) { debugLog().noquote() << line; });
+    const bool copied = installer.install() == kovara::install::InstallOutcome::Installed;
+    if (!kovara::install::TreeInstaller::hasUnfinished(workDir))
+        QDir(workDir).removeRecursively();
 
     QDir(source).removeRecursively();
     return copied;
+}
+
+QString installWorkDirFor(const QString& target)
+{
+    const QFileInfo info(QDir::cleanPath(QFileInfo(target).absoluteFilePath()));
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".install");
 }
 
 }  // namespace kovara::upgrade

@@ -22,7 +22,13 @@ struct CopyDirParam
 bool copyDir(const QString& sourceDir, const QString& targetDir, int mode, CopyDirParam* pCopyDirParam);
 
 // Copies the tree at source over target, then removes source whatever happened.
-// False when source is missing, target cannot be created or an entry failed.
+// False when source is missing, target cannot be created or an entry failed. The
+// copy is all or nothing: a failure or a crash leaves target as it was (a crash is
+// undone by recovering installWorkDirFor(target) at the next start).
 bool CopyDirectory(const QString& source, const QString& target);
+
+// Where CopyDirectory keeps the journal and backup of a copy over target: a hidden
+// sibling of target, on its file system.
+QString installWorkDirFor(const QString& target);
 
 }  // namespace kovara::upgrade

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 
 namespace kovara::upgrade {
 
@@ -34,18 +35,6 @@ bool isPlainFileName(const QString& name)
 int downloadProgress(double downloadedBytes, double expectedBytes)
 {
     return std::min(80, int(80.0 * downloadedBytes / expectedBytes));
-}
-
-// Undoes a safe copy's creations, the last first; directories only on the second pass.
-void removeCreatedPaths(const QVector<QString>& createdPaths, bool directoriesOnly)
-{
-    for (auto it = createdPaths.crbegin(); it != createdPaths.crend(); ++it) {
-        const QFileInfo created(*it);
-        if (created.isDir() && !created.isSymLink())
-            QDir(*it).removeRecursively();
-        else if (!directoriesOnly)
-            QFile::remove(*it);
-    }
 }
 
 bool fileMatchesSha256(const QString& path, const QString& expectedHex)
@@ -129,7 +118,12 @@ void CUpgrade::stop()
 bool CUpgrade::removeTmpDir()
 {
     QDir dir(tmpDir);
-    return !dir.exists() || dir.removeRecursively();
+    if (!dir.exists())
+        return true;
+    // The backup of an installation cut short is all that is left of the old files.
+    if (kovara::install::TreeInstaller::hasUnfinished(tmpDir))
+        return false;
+    return dir.removeRecursively();
 }
 
 void CUpgrade::run()
@@ -189,7 +183,7 @@ UpgradeOpError CUpgrade::getUpgradePacket(const QVector<ModuleVersion>& modules)
 {
     const UpgradeOpError code = downloadUpgradePackets(modules);
     if (code != UpgradeOpSuccess && QFileInfo::exists(tmpDir))
-        QDir(tmpDir).removeRecursively();
+        removeTmpDir();
     return code;
 }
 
@@ -339,7 +333,9 @@ bool CUpgrade::testCanUpgrade()
     debugLog() << count << "files in directory, toatal size is " << size;
     const qint64 free = freeSpace(appDir);
     debugLog() << "RemainSize size is " << free;
-    if (free >= 2 * size) {
+    // The backup of every file to be replaced plus the new files, not twice the
+    // temporary directory: a new large file can need more than that.
+    if (free >= installationSpaceNeeded()) {
         if (!QFileInfo::exists(backupDir) && !QDir().mkdir(backupDir)) {
             debugLog() << "mkdir " << backupDir << "failed!";
             return false;
@@ -385,6 +381,17 @@ qint64 CUpgrade::dirSizeBelow(const QString& path, qint64& count, QStringList& o
     return total;
 }
 
+qint64 CUpgrade::installationSpaceNeeded()
+{
+    kovara::install::InstallPlan plan;
+    QString error;
+    if (!kovara::install::scanInstallPlan(packetDir, appDir, tmpDir, plan, error)) {
+        debugLog().noquote() << error;
+        return std::numeric_limits<qint64>::max();
+    }
+    return kovara::install::requiredSpace(plan);
+}
+
 qint64 CUpgrade::freeSpace(const QString& path)
 {
     const QStorageInfo storage(path);
@@ -395,27 +402,28 @@ qint64 CUpgrade::freeSpace(const QString& path)
 
 UpgradeOpError CUpgrade::upgradeTmpDirToDstDir()
 {
+    using kovara::install::InstallOutcome;
     debugLog() << "Upgrade Tmp Dir To DstDir";
-    QDir(backupDir).removeRecursively();
 
-    CopyDirParam param;
-    param.strBackupDir = backupDir;
-    if (copyDir(packetDir, appDir, 1, &param)) {
+    // The journal and the backup live in the temporary directory, beside the packet.
+    kovara::install::TreeInstaller installer(packetDir, appDir, tmpDir);
+    installer.setLog([](const QString& line) { debugLog().noquote() << line; });
+    installer.setFreeSpace([this](const QString& path) { return freeSpace(path); });
+    installer.setObserver(
+        [this](kovara::install::InstallStep step, int count) { installStepReached(step, count); });
+    if (installer.install() == InstallOutcome::Installed) {
         debugLog() << "copyDir success";
         if (QFileInfo::exists(tmpDir))
             QDir(tmpDir).removeRecursively();
         return UpgradeOpSuccess;
     }
-
+    // Rolled back or not, the packet stays for a retry without a new download.
     debugLog() << "copyDir failed";
-    removeCreatedPaths(param.createdPaths, false);
-    const bool restored = copyDir(backupDir, appDir, 2, nullptr);
-    // The backup tree mirrors every directory the copy visited, so the restore brings
-    // back the created ones, empty; nothing of the old tree lived in them.
-    removeCreatedPaths(param.createdPaths, true);
-    if (restored && QFileInfo::exists(tmpDir))
-        QDir(tmpDir).removeRecursively();
     return UpgradeOpFileFailed;
+}
+
+void CUpgrade::installStepReached(kovara::install::InstallStep, int)
+{
 }
 
 bool CUpgrade::startUpgrade(const QString& tmpDirOverride)

@@ -3,6 +3,7 @@
 #include "host/upgrade/CopyDir.h"
 #include "host/upgrade/catalogue/ModuleVersion.h"
 #include "host/upgrade/net/UpgradeTypes.h"
+#include "install/TreeInstaller.h"
 #include "platform/kovara_export.h"
 
 #include <QFile>
@@ -42,7 +43,8 @@ public:
     // Makes the running download stop at its next data block; any thread.
     void stop();
 
-    // True when the temporary directory does not exist or was removed.
+    // True when the temporary directory does not exist or was removed. An unfinished
+    // installation's journal and backup are never removed: then it is false.
     bool removeTmpDir();
 
     // Starts the upgrader program detached with the temporary directory (tmpDirOverride,
@@ -79,6 +81,10 @@ protected:
 
     // Operation 3.
     UpgradeOpError upgradeTmpDirToDstDir();
+    // Called at each step of an installation; a test stops the process there.
+    virtual void installStepReached(kovara::install::InstallStep step, int count);
+    // Bytes the installation of the packet directory needs free on the application's volume.
+    qint64 installationSpaceNeeded();
 
     // Moves the engine to another application directory and recomputes every path
     // below it, as the constructor does; tests install into directories of their own.

@@ -1,5 +1,7 @@
 #include "suite/Upgrade/Installer.h"
 
+#include "install/InstallNotice.h"
+#include "install/TreeInstaller.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -71,44 +73,20 @@ bool Installer::waitForHostExit(int timeoutMs) const
 
 bool Installer::install()
 {
-    const QString packet = m_tmpDir + QStringLiteral("/Packet");
-    const bool copied = copyTree(packet, hostDirOf(m_hostPath));
-    if (!copied) {
+    const QString appDir = hostDirOf(m_hostPath);
+    kovara::install::TreeInstaller installer(m_tmpDir + QStringLiteral("/Packet"), appDir, m_tmpDir);
+    installer.setLog(m_log);
+    // install() first undoes an installation that was cut short, then installs all or nothing.
+    if (installer.install() != kovara::install::InstallOutcome::Installed) {
         // Keep the packet so the installation can be tried again.
-        m_log(QStringLiteral("installation stopped; %1 is kept").arg(m_tmpDir));
+        m_log(QStringLiteral("installation failed; %1 is kept").arg(m_tmpDir));
+        kovara::install::postInstallNotice(appDir, kovara::install::InstallNotice::UpgradeFailed);
         return false;
     }
     if (!QDir(m_tmpDir).removeRecursively())
         m_log(QStringLiteral("could not remove %1").arg(m_tmpDir));
     else
         m_log(QStringLiteral("removed %1").arg(m_tmpDir));
-    return true;
-}
-
-bool Installer::copyTree(const QString& from, const QString& to)
-{
-    if (!QDir().mkpath(to)) {
-        m_log(QStringLiteral("cannot create %1").arg(to));
-        return false;
-    }
-    const QFileInfoList entries = QDir(from).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() && !entry.isSymLink()) {
-            if (!copyTree(entry.filePath(), target))
-                return false;
-            continue;
-        }
-        // Remove first: a running program's file cannot be overwritten in place.
-        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
-            QFile::remove(target);
-        if (!QFile::copy(entry.filePath(), target)) {
-            m_log(QStringLiteral("cannot copy %1 to %2").arg(entry.filePath(), target));
-            return false;
-        }
-        m_log(QStringLiteral("copied %1").arg(target));
-    }
     return true;
 }
 

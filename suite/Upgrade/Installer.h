@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// Finishes an upgrade after the host has ended: copies <tmpDir>/Packet over the
+// Finishes an upgrade after the host has ended: installs <tmpDir>/Packet over the
 // host's directory, removes <tmpDir> and starts the host again.
 class Installer
 {
@@ -20,15 +20,14 @@ public:
     // Waits up to timeoutMs for every process running the host to end.
     bool waitForHostExit(int timeoutMs) const;
 
-    // Copies the packet over the host directory and removes the temporary directory.
+    // Installs the packet over the host directory, all or nothing, and removes the
+    // temporary directory on success; a failure keeps it and leaves the client a notice.
     bool install();
 
     // Starts the host detached.
     bool restartHost() const;
 
 private:
-    bool copyTree(const QString& from, const QString& to);
-
     QString m_tmpDir;
     QString m_hostPath;
     LogSink m_log;

@@ -58,6 +58,17 @@ FileTree filesOutsideTmp(const QString& root)
     return tree;
 }
 
+// The engine's own lines, without the installer's account of its steps.
+QStringList withoutInstallerLines(const QStringList& lines)
+{
+    QStringList own;
+    for (const QString& line : lines) {
+        if (!line.startsWith(QLatin1String("install: ")))
+            own << line;
+    }
+    return own;
+}
+
 QList<int> progressValues(const QSignalSpy& spy)
 {
     QList<int> values;
@@ -427,26 +438,40 @@ void TestUpgradeRun::packageThatCannotBeWrittenIsAFailedDownload()
 
 void TestUpgradeRun::diskCheck_data()
 {
-    QTest::addColumn<qint64>("extra");  // free space beyond twice the size
+    QTest::addColumn<FileTree>("installed");
+    QTest::addColumn<qint64>("free");  // <= 0: what the installation needs, plus this
     QTest::addColumn<bool>("passes");
-    QTest::newRow("exactly twice") << qint64(0) << true;
-    QTest::newRow("one byte short") << qint64(-1) << false;
+    const FileTree nothing;
+    QTest::newRow("exactly what the installation needs") << nothing << qint64(0) << true;
+    QTest::newRow("one byte short") << nothing << qint64(-1) << false;
+    // A large file replaced by a small one needs room for its backup, whatever the
+    // size of the temporary directory.
+    QTest::newRow("twice the temporary directory is not enough")
+        << FileTree{{"a", QByteArray(8 << 20, 'o')}} << qint64(2 * 16) << false;
 }
 
 void TestUpgradeRun::diskCheck()
 {
-    QFETCH(qint64, extra);
+    QFETCH(FileTree, installed);
+    QFETCH(qint64, free);
     QFETCH(bool, passes);
 
     EngineUnderTest engine(app());
-    QVERIFY(kovara::test::writeFileTree(engine.tmp(), {{"a", "0123456789"}, {".h", "h"}, {"sub/b", "bbbbb"}}));
-    engine.fixedFreeSpace = 2 * 16 + extra;
+    QVERIFY(kovara::test::writeFileTree(engine.packets(), {{"a", "0123456789"}, {".h", "h"}, {"sub/b", "bbbbb"}}));
+    QVERIFY(kovara::test::writeFileTree(app(), installed));
+    kovara::install::InstallPlan plan;
+    QString error;
+    QVERIFY(kovara::install::scanInstallPlan(engine.packets(), app(), engine.tmp(), plan, error));
+    const qint64 needed = kovara::install::requiredSpace(plan);
+    QVERIFY(needed > 2 * 16);
+    engine.fixedFreeSpace = free > 0 ? free : needed + free;
     LogCapture log;
     QCOMPARE(engine.testCanUpgrade(), passes);
     QStringList expected{"app dir can be write",
-                         QStringLiteral("\"%1\"  size is  16").arg(engine.tmp() + QStringLiteral("/sub")),
+                         QStringLiteral("\"%1\"  size is  16").arg(engine.packets() + QStringLiteral("/sub")),
+                         QStringLiteral("\"%1\"  size is  16").arg(engine.packets()),
                          "3 files in directory, toatal size is  16",
-                         QStringLiteral("RemainSize size is  %1").arg(32 + extra)};
+                         QStringLiteral("RemainSize size is  %1").arg(engine.fixedFreeSpace)};
     if (!passes)
         expected << "Driver space does not enough";
     QCOMPARE(log.messages(), expected);
@@ -473,7 +498,7 @@ void TestUpgradeRun::installReplacesAndCleansUp()
     QVERIFY(runOperation(engine, CUpgrade::InstallUpgrade));
     QCOMPARE(install.count(), 1);
     QCOMPARE(install.at(0).at(0).value<UpgradeOpError>(), UpgradeOpSuccess);
-    QCOMPARE(log.messages(), (QStringList{"Upgrade Tmp Dir To DstDir", "copyDir success"}));
+    QCOMPARE(withoutInstallerLines(log.messages()), (QStringList{"Upgrade Tmp Dir To DstDir", "copyDir success"}));
     const FileTree installed = kovara::test::readFileTree(app());
     QCOMPARE(installed.value("bin/tool"), QByteArray("new tool"));
     QCOMPARE(installed.value("lib/new.so"), QByteArray("new lib"));
@@ -481,47 +506,32 @@ void TestUpgradeRun::installReplacesAndCleansUp()
     QVERIFY(!QFileInfo::exists(engine.tmp()));
 }
 
+// A packet whose tree does not fit the installation (a file where a directory stands)
+// is refused before anything changes; the packet stays for a retry.
 void TestUpgradeRun::failedInstallationRestoresTree()
 {
     EngineUnderTest engine(app());
-    FileTree packet;
-    FileTree before{{"keep", "keep"}, {"nested/old/deep", "old deep"}};
-    for (int i = 0; i < 20; ++i) {
-        const QString name = QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
-        packet.insert(name, "new " + name.toUtf8());
-        before.insert(name, "old " + name.toUtf8());
-    }
-    packet.insert(QStringLiteral("nested/old/deep"), "new deep");
-    packet.insert(QStringLiteral("nested/created/file"), "new");
-    packet.insert(QStringLiteral("brand/new/tree"), "new");
+    FileTree packet{{"nested/old/deep", "new deep"}, {"nested/created/file", "new"}, {"blocked", "new"}};
+    const FileTree before{{"keep", "keep"}, {"nested/old/deep", "old deep"}, {"blocked/inside", "a directory"}};
     QVERIFY(kovara::test::writeFileTree(engine.packets(), packet));
-
-    // The file copied last at the top level meets a non-empty directory, so every
-    // entry listed before it has been replaced or created when the copy fails.
-    const QStringList order = QDir(engine.packets()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                               QDir::NoSort);
-    const QString blocked = order.last();
-    before.remove(blocked);
-    before.insert(blocked + QStringLiteral("/inside"), "a directory");
     QVERIFY(kovara::test::writeFileTree(app(), before));
     const FileTree appBefore = filesOutsideTmp(app());
     const QStringList dirsBefore = directoriesOutsideTmp(app());
-    QVERIFY(appBefore.contains(QStringLiteral("f00")));
 
     QSignalSpy install(&engine, &CUpgrade::signalUpgradeFinish);
     LogCapture log;
     QVERIFY(runOperation(engine, CUpgrade::InstallUpgrade));
     QCOMPARE(install.count(), 1);
     QCOMPARE(install.at(0).at(0).value<UpgradeOpError>(), UpgradeOpFileFailed);
-    QVERIFY(log.messages().contains(QStringLiteral("copyDir failed")));
-    QVERIFY2(log.messages().contains(QStringLiteral("copy file to  \"%1\" failed!")
-                                         .arg(QDir::toNativeSeparators(engine.backups() + "/" + blocked))),
+    QCOMPARE(withoutInstallerLines(log.messages()), (QStringList{"Upgrade Tmp Dir To DstDir", "copyDir failed"}));
+    QVERIFY2(log.messages().contains(
+                 QStringLiteral("install: blocked is a file in the packet but a directory in the target")),
              qPrintable(log.messages().join('\n')));
 
-    QCOMPARE(filesOutsideTmp(app()).keys(), appBefore.keys());
     QCOMPARE(filesOutsideTmp(app()), appBefore);
     QCOMPARE(directoriesOutsideTmp(app()).join(","), dirsBefore.join(","));
-    QVERIFY(!QFileInfo::exists(engine.tmp()));
+    QCOMPARE(kovara::test::readFileTree(engine.packets()), packet);
+    QVERIFY(!QFileInfo::exists(engine.backups()));
 }
 
 void TestUpgradeRun::wholeUpgradeOnLoopback()

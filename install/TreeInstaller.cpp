@@ -1,0 +1,410 @@
+#include "install/TreeInstaller.h"
+
+#include "platform/FileSystem.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStorageInfo>
+
+#include <array>
+#include <utility>
+
+namespace kovara::install {
+
+namespace {
+
+const char* const kJournalName = "Install.journal";
+const char* const kLockName = "Install.lock";
+const char* const kBackupName = "Backup";
+constexpr qint64 kChunk = 1 << 20;
+// Names of what a failed rollback leaves, in its one log line.
+constexpr int kNamedLeftovers = 5;
+
+qint64 storageFreeSpace(const QString& path)
+{
+    const QStorageInfo storage(path);
+    return storage.isValid() ? storage.bytesAvailable() : 0;
+}
+
+bool existsOrIsLink(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+}  // namespace
+
+// One installation's plan with the work it does on disk: prepare, replace, commit, or
+// roll back from whatever phase the journal says it reached.
+class TreeInstaller::Transaction
+{
+public:
+    Transaction(const TreeInstaller& owner, InstallJournal journal)
+        : m_owner(owner), m_journal(std::move(journal))
+    {
+    }
+
+    const InstallJournal& journal() const { return m_journal; }
+
+    bool begin()
+    {
+        return setState(InstallState::Preparing);
+    }
+
+    // Directories, staged files and backups; the target's own files are untouched.
+    bool prepare()
+    {
+        for (const InstallEntry& entry : m_journal.plan.entries) {
+            if (entry.isDirectory && !entry.existed && !QDir().mkdir(targetOf(entry)))
+                return failed(QStringLiteral("cannot create %1").arg(targetOf(entry)));
+        }
+        for (const InstallEntry& entry : m_journal.plan.entries) {
+            if (entry.isDirectory)
+                continue;
+            if (!writeCopy(sourceOf(entry), stagedOf(entry)))
+                return failed(QStringLiteral("cannot write %1").arg(stagedOf(entry)));
+            step(InstallStep::Staged);
+        }
+        for (const InstallEntry& entry : m_journal.plan.entries) {
+            if (entry.isDirectory || !entry.existed)
+                continue;
+            if (!backUp(entry))
+                return failed(QStringLiteral("cannot back up %1 to %2").arg(targetOf(entry), backupOf(entry)));
+            step(InstallStep::BackedUp);
+        }
+        // New files and backups reach the disk before any target changes.
+        if (!kovara::platform::flushFileSystemOf(m_journal.targetDir)
+            || !kovara::platform::flushFileSystemOf(m_owner.m_workDir))
+            return failed(QStringLiteral("cannot flush %1 to disk").arg(m_journal.targetDir));
+        return true;
+    }
+
+    bool replace()
+    {
+        if (!setState(InstallState::Replacing))
+            return false;
+        for (const InstallEntry& entry : m_journal.plan.entries) {
+            if (entry.isDirectory)
+                continue;
+            if (!kovara::platform::renameReplacing(stagedOf(entry), targetOf(entry)))
+                return failed(QStringLiteral("cannot replace %1").arg(targetOf(entry)));
+            step(InstallStep::Replaced);
+        }
+        if (!kovara::platform::flushFileSystemOf(m_journal.targetDir))
+            return failed(QStringLiteral("cannot flush %1 to disk").arg(m_journal.targetDir));
+        return setState(InstallState::Committed);
+    }
+
+    // Once committed the new tree stands; what is left is the backup and the journal.
+    bool finish()
+    {
+        const bool removed = QDir(m_owner.backupDir()).removeRecursively();
+        if (!removed)
+            m_owner.m_log(QStringLiteral("install: could not remove %1").arg(m_owner.backupDir()));
+        return QFile::remove(m_owner.journalPath()) && removed;
+    }
+
+    // Puts the old tree back: new files out first (that frees space), then every
+    // replaced file back from its backup by rename, then the created directories.
+    // Safe to repeat: each step checks what is still to do.
+    bool rollBack()
+    {
+        const QVector<InstallEntry>& entries = m_journal.plan.entries;
+        const bool anyReplaced = m_journal.state != InstallState::Preparing;
+        QVector<bool> replaced(entries.size(), false);
+        QStringList left;
+        for (int i = entries.size() - 1; i >= 0; --i) {
+            const InstallEntry& entry = entries.at(i);
+            if (entry.isDirectory)
+                continue;
+            if (existsOrIsLink(restoringOf(entry)) && !QFile::remove(restoringOf(entry)))
+                left << restoringOf(entry);
+            // A staged file that is still there never took its target's place.
+            if (existsOrIsLink(stagedOf(entry))) {
+                if (!QFile::remove(stagedOf(entry)))
+                    left << stagedOf(entry);
+                continue;
+            }
+            if (!anyReplaced)
+                continue;
+            replaced[i] = entry.existed;
+            if (!entry.existed && existsOrIsLink(targetOf(entry)) && !QFile::remove(targetOf(entry)))
+                left << targetOf(entry);
+        }
+        for (int i = entries.size() - 1; i >= 0; --i) {
+            if (replaced.at(i) && !restore(entries.at(i)))
+                left << targetOf(entries.at(i));
+        }
+        for (int i = entries.size() - 1; i >= 0; --i) {
+            const InstallEntry& entry = entries.at(i);
+            if (entry.isDirectory && !entry.existed && QFileInfo(targetOf(entry)).isDir()
+                && !QDir().rmdir(targetOf(entry)))
+                left << targetOf(entry);
+        }
+        if (!left.isEmpty()) {
+            QStringList named = left.mid(0, kNamedLeftovers);
+            if (left.size() > kNamedLeftovers)
+                named << QStringLiteral("...");
+            m_owner.m_log(QStringLiteral("install: rollback incomplete, %1 entries not restored (%2); "
+                                         "the backup is kept in %3 and the journal in %4")
+                              .arg(left.size())
+                              .arg(named.join(QStringLiteral(", ")), m_owner.backupDir(), m_owner.journalPath()));
+            return false;
+        }
+        kovara::platform::flushFileSystemOf(m_journal.targetDir);
+        QDir(m_owner.backupDir()).removeRecursively();
+        return QFile::remove(m_owner.journalPath());
+    }
+
+private:
+    QString sourceOf(const InstallEntry& entry) const { return entryPath(m_owner.m_source, entry.path); }
+    QString targetOf(const InstallEntry& entry) const { return entryPath(m_journal.targetDir, entry.path); }
+    QString backupOf(const InstallEntry& entry) const { return entryPath(m_owner.backupDir(), entry.path); }
+    QString stagedOf(const InstallEntry& entry) const { return besideTarget(entry, stagingName); }
+    QString restoringOf(const InstallEntry& entry) const { return besideTarget(entry, restoringName); }
+    QString besideTarget(const InstallEntry& entry, QString (*nameFor)(const QString&)) const
+    {
+        const int slash = entry.path.lastIndexOf(QLatin1Char('/'));
+        return entryPath(m_journal.targetDir, entry.path.left(slash + 1) + nameFor(entry.path.mid(slash + 1)));
+    }
+
+    bool setState(InstallState state)
+    {
+        m_journal.state = state;
+        if (writeJournal(m_owner.journalPath(), m_journal))
+            return true;
+        return failed(QStringLiteral("cannot write the journal %1").arg(m_owner.journalPath()));
+    }
+
+    bool failed(const QString& why) const
+    {
+        m_owner.m_log(QStringLiteral("install: ") + why);
+        return false;
+    }
+
+    void step(InstallStep which)
+    {
+        const int count = ++m_counts[size_t(which)];
+        if (m_owner.m_observer)
+            m_owner.m_observer(which, count);
+    }
+
+    // A copy of from at to, with from's permissions; a link is copied as what it
+    // points to. Any earlier file at to (a staged file of an attempt cut short) goes first.
+    bool writeCopy(const QString& from, const QString& to)
+    {
+        if (existsOrIsLink(to) && !QFile::remove(to))
+            return false;
+        QFile source(from);
+        QFile target(to);
+        if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+            || !target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return false;
+        QByteArray buffer(int(kChunk), Qt::Uninitialized);
+        bool ok = true;
+        for (qint64 done = 0;;) {
+            const qint64 read = source.read(buffer.data(), buffer.size());
+            if (read <= 0) {
+                ok = read == 0;
+                break;
+            }
+            if (target.write(buffer.constData(), read) != read) {
+                ok = false;
+                break;
+            }
+            done += read;
+            if (done < source.size())
+                step(InstallStep::ChunkWritten);
+        }
+        ok = ok && target.setPermissions(source.permissions());
+        if (ok && !kovara::platform::flushesWholeFileSystem())
+            ok = kovara::platform::flushToDisk(target);
+        target.close();
+        ok = ok && target.error() == QFileDevice::NoError;
+        if (!ok)
+            target.remove();
+        return ok;
+    }
+
+    bool backUp(const InstallEntry& entry)
+    {
+        const QString backup = backupOf(entry);
+        if (!QDir().mkpath(QFileInfo(backup).absolutePath()))
+            return false;
+        if (existsOrIsLink(backup) && !QFile::remove(backup))
+            return false;
+        // A second name costs no space and no copying; across file systems, copy.
+        if (kovara::platform::makeHardLink(targetOf(entry), backup))
+            return true;
+        const QFileInfo target(targetOf(entry));
+        if (target.isSymLink())
+            return QFile::link(target.symLinkTarget(), backup);
+        return writeCopy(targetOf(entry), backup);
+    }
+
+    bool restore(const InstallEntry& entry)
+    {
+        const QString backup = backupOf(entry);
+        // Already put back by an earlier rollback that was itself cut short.
+        if (!existsOrIsLink(backup))
+            return existsOrIsLink(targetOf(entry));
+        if (kovara::platform::renameReplacing(backup, targetOf(entry)))
+            return true;
+        // The backup lies on another file system: copy it beside the target, then rename.
+        return writeCopy(backup, restoringOf(entry))
+               && kovara::platform::renameReplacing(restoringOf(entry), targetOf(entry));
+    }
+
+    const TreeInstaller& m_owner;
+    InstallJournal m_journal;
+    std::array<int, 4> m_counts{};
+};
+
+TreeInstaller::TreeInstaller(QString sourceDir, QString targetDir, QString workDir)
+    : m_source(std::move(sourceDir))
+    , m_target(QFileInfo(targetDir).absoluteFilePath())
+    , m_workDir(std::move(workDir))
+    , m_log([](const QString& line) { QMessageLogger().debug().noquote() << line; })
+    , m_freeSpace(storageFreeSpace)
+{
+}
+
+void TreeInstaller::setLog(LogSink log)
+{
+    m_log = std::move(log);
+}
+
+void TreeInstaller::setFreeSpace(FreeSpace freeSpace)
+{
+    m_freeSpace = std::move(freeSpace);
+}
+
+void TreeInstaller::setObserver(Observer observer)
+{
+    m_observer = std::move(observer);
+}
+
+QString TreeInstaller::journalPath() const
+{
+    return entryPath(m_workDir, QLatin1String(kJournalName));
+}
+
+QString TreeInstaller::backupDir() const
+{
+    return entryPath(m_workDir, QLatin1String(kBackupName));
+}
+
+bool TreeInstaller::hasUnfinished(const QString& workDir)
+{
+    return QFileInfo::exists(entryPath(workDir, QLatin1String(kJournalName)));
+}
+
+RecoveryOutcome TreeInstaller::recoverUnfinished()
+{
+    if (!hasUnfinished(m_workDir))
+        return RecoveryOutcome::NothingToDo;
+    QLockFile lock(entryPath(m_workDir, QLatin1String(kLockName)));
+    lock.setStaleLockTime(0);  // stale only when its process is gone
+    if (!lock.tryLock(0)) {
+        m_log(QStringLiteral("install: %1 is in use by another process").arg(m_workDir));
+        return RecoveryOutcome::Busy;
+    }
+    return recoverLocked();
+}
+
+RecoveryOutcome TreeInstaller::recoverLocked()
+{
+    if (!hasUnfinished(m_workDir))
+        return RecoveryOutcome::NothingToDo;
+    InstallJournal journal;
+    if (!readJournal(journalPath(), journal)) {
+        m_log(QStringLiteral("install: the journal %1 cannot be read; nothing is undone").arg(journalPath()));
+        return RecoveryOutcome::Incomplete;
+    }
+    if (QDir::cleanPath(journal.targetDir) != QDir::cleanPath(m_target)) {
+        m_log(QStringLiteral("install: the journal %1 belongs to %2, not %3; nothing is undone")
+                  .arg(journalPath(), journal.targetDir, m_target));
+        return RecoveryOutcome::Incomplete;
+    }
+    Transaction transaction(*this, journal);
+    if (journal.state == InstallState::Committed) {
+        m_log(QStringLiteral("install: finishing the installation into %1 that was cut short after it was complete")
+                  .arg(m_target));
+        return transaction.finish() ? RecoveryOutcome::Completed : RecoveryOutcome::Incomplete;
+    }
+    m_log(QStringLiteral("install: rolling back the installation into %1 that was cut short").arg(m_target));
+    if (!transaction.rollBack())
+        return RecoveryOutcome::Incomplete;
+    m_log(QStringLiteral("install: rolled back"));
+    return RecoveryOutcome::RolledBack;
+}
+
+InstallOutcome TreeInstaller::install()
+{
+    if (!QDir().mkpath(m_workDir)) {
+        m_log(QStringLiteral("install: cannot create %1").arg(m_workDir));
+        return InstallOutcome::NotStarted;
+    }
+    QLockFile lock(entryPath(m_workDir, QLatin1String(kLockName)));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        m_log(QStringLiteral("install: %1 is in use by another process").arg(m_workDir));
+        return InstallOutcome::Busy;
+    }
+    return installLocked();
+}
+
+InstallOutcome TreeInstaller::installLocked()
+{
+    const RecoveryOutcome recovered = recoverLocked();
+    if (recovered == RecoveryOutcome::Incomplete)
+        return InstallOutcome::NotStarted;
+    // Without a journal the backup of an earlier run is no longer needed.
+    if (!QDir(backupDir()).removeRecursively()) {
+        m_log(QStringLiteral("install: cannot remove the old backup %1").arg(backupDir()));
+        return InstallOutcome::NotStarted;
+    }
+
+    InstallJournal journal;
+    journal.targetDir = m_target;
+    QString error;
+    if (!scanInstallPlan(m_source, m_target, m_workDir, journal.plan, error)) {
+        m_log(QStringLiteral("install: ") + error);
+        return InstallOutcome::NotStarted;
+    }
+    if (!QFileInfo(m_target).isDir() && !QDir().mkpath(m_target)) {
+        m_log(QStringLiteral("install: cannot create %1").arg(m_target));
+        return InstallOutcome::NotStarted;
+    }
+    const qint64 needed = requiredSpace(journal.plan);
+    const qint64 free = m_freeSpace(m_target);
+    m_log(QStringLiteral("install: %1 entries into %2, %3 bytes needed, %4 bytes free")
+              .arg(journal.plan.entries.size())
+              .arg(m_target)
+              .arg(needed)
+              .arg(free));
+    if (free < needed) {
+        m_log(QStringLiteral("install: not enough space on %1").arg(m_target));
+        return InstallOutcome::NotStarted;
+    }
+
+    Transaction transaction(*this, journal);
+    if (!transaction.begin()) {
+        QFile::remove(journalPath());
+        return InstallOutcome::NotStarted;
+    }
+    if (transaction.prepare() && transaction.replace()) {
+        transaction.finish();
+        m_log(QStringLiteral("install: installed"));
+        return InstallOutcome::Installed;
+    }
+    if (!transaction.rollBack())
+        return InstallOutcome::RollbackIncomplete;
+    m_log(QStringLiteral("install: rolled back"));
+    return InstallOutcome::RolledBack;
+}
+
+}  // namespace kovara::install

@@ -35,6 +35,13 @@ bool existsOrIsLink(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// A file the installation wrote; a directory under that name is someone else's.
+bool isFileOrLink(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() || info.isFile();
+}
+
 }  // namespace
 
 // One installation's plan with the work it does on disk: prepare, replace, commit, or
@@ -120,10 +127,10 @@ public:
             const InstallEntry& entry = entries.at(i);
             if (entry.isDirectory)
                 continue;
-            if (existsOrIsLink(restoringOf(entry)) && !QFile::remove(restoringOf(entry)))
+            if (isFileOrLink(restoringOf(entry)) && !QFile::remove(restoringOf(entry)))
                 left << restoringOf(entry);
             // A staged file that is still there never took its target's place.
-            if (existsOrIsLink(stagedOf(entry))) {
+            if (isFileOrLink(stagedOf(entry))) {
                 if (!QFile::remove(stagedOf(entry)))
                     left << stagedOf(entry);
                 continue;
@@ -307,12 +314,21 @@ RecoveryOutcome TreeInstaller::recoverUnfinished()
     if (!hasUnfinished(m_workDir))
         return RecoveryOutcome::NothingToDo;
     QLockFile lock(entryPath(m_workDir, QLatin1String(kLockName)));
-    lock.setStaleLockTime(0);  // stale only when its process is gone
-    if (!lock.tryLock(0)) {
-        m_log(QStringLiteral("install: %1 is in use by another process").arg(m_workDir));
-        return RecoveryOutcome::Busy;
-    }
+    if (!takeLock(lock))
+        return lock.error() == QLockFile::LockFailedError ? RecoveryOutcome::Busy : RecoveryOutcome::Incomplete;
     return recoverLocked();
+}
+
+bool TreeInstaller::takeLock(QLockFile& lock) const
+{
+    lock.setStaleLockTime(0);  // stale only when its process is gone
+    if (lock.tryLock(0))
+        return true;
+    if (lock.error() == QLockFile::LockFailedError)
+        m_log(QStringLiteral("install: %1 is in use by another process").arg(m_workDir));
+    else
+        m_log(QStringLiteral("install: cannot create the lock file in %1").arg(m_workDir));
+    return false;
 }
 
 RecoveryOutcome TreeInstaller::recoverLocked()
@@ -349,11 +365,8 @@ InstallOutcome TreeInstaller::install()
         return InstallOutcome::NotStarted;
     }
     QLockFile lock(entryPath(m_workDir, QLatin1String(kLockName)));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        m_log(QStringLiteral("install: %1 is in use by another process").arg(m_workDir));
-        return InstallOutcome::Busy;
-    }
+    if (!takeLock(lock))
+        return lock.error() == QLockFile::LockFailedError ? InstallOutcome::Busy : InstallOutcome::NotStarted;
     return installLocked();
 }
 

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QLockFile;
+
 namespace kovara::install {
 
 // Points an installation passes; a test can stop the process at any of them.
@@ -74,6 +76,8 @@ public:
 private:
     class Transaction;
 
+    // Takes the work directory's lock, or logs why not (held elsewhere, or no lock file).
+    bool takeLock(QLockFile& lock) const;
     RecoveryOutcome recoverLocked();
     InstallOutcome installLocked();
 

@@ -37,6 +37,7 @@ public:
     using CUpgrade::getUpdateModuleVersion;
     using CUpgrade::run;
     using CUpgrade::testCanUpgrade;
+    using CUpgrade::upgradeTmpDirToDstDir;
 
     QString tmp() const { return tmpDir; }
     QString packets() const { return packetDir; }

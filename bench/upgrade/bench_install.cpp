@@ -1,18 +1,23 @@
-// copyDir in mode 1 (with backup) against `cp -a` of the same tree plus its backup.
+// The crash-safe installation against the plain copy with backup it replaced, and
+// against `cp -a` of the same tree plus its backup.
 //
 // Run by hand (it is not a CTest test):
-//   KOVARA_BUILD_DIR=build-upgrade scripts/build.sh --target bench_copy_dir
-//   build-upgrade/bench/upgrade/bench_copy_dir [work-dir=/tmp] [runs=3]
+//   KOVARA_BUILD_DIR=build-upgrade scripts/build.sh --target bench_install
+//   build-upgrade/bench/upgrade/bench_install [work-dir=/tmp] [runs=3]
 //
 // The tree: 10,000 small files (1 KiB, 100 folders of 100) and 20 files of 20 MiB.
 // The target already holds the same tree, so every file is replaced and backed up.
-//   copyDir:  copyDir(source, target, 1, {backup})
-//   cp -a:    cp -a target backup && cp -a source/. target
-// Each run starts from a fresh copy of the target (not timed); medians are printed.
+//   installer:  TreeInstaller(source, target, work).install(): staged files, backup
+//               links, one flush of the file system, renames, journal
+//   copyDir:    copyDir(source, target, 1, {backup}), the installation before it
+//   cp -a:      cp -a target backup && cp -a source/. target
+// Each run starts from a fresh copy of the target and a `sync` (neither timed), so no
+// run pays for the previous one's unwritten data; medians are printed.
 
 #include "bench/common/BenchStats.h"
 
 #include "host/upgrade/CopyDir.h"
+#include "install/TreeInstaller.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,7 +93,7 @@ int main(int argc, char* argv[])
     const QString target = dir.filePath(QStringLiteral("target"));
     const QString backup = dir.filePath(QStringLiteral("backup"));
     if (!dir.isValid() || !makeTree(source, 'n') || !makeTree(original, 'o')) {
-        std::fprintf(stderr, "bench_copy_dir: cannot lay out the trees in %s\n", qPrintable(workDir));
+        std::fprintf(stderr, "bench_install: cannot lay out the trees in %s\n", qPrintable(workDir));
         return 1;
     }
 
@@ -98,18 +103,31 @@ int main(int argc, char* argv[])
         shell(QStringLiteral("cp -a %1 %2 && sync").arg(quoted(original), quoted(target)));
     };
 
+    const QString work = dir.filePath(QStringLiteral("work"));
+    std::vector<double> installerMs;
     std::vector<double> copyDirMs;
     std::vector<double> cpMs;
     for (int run = 0; run < runs; ++run) {
         fresh();
         QElapsedTimer timer;
         timer.start();
+        kovara::install::TreeInstaller installer(source, target, work);
+        installer.setLog([](const QString&) {});
+        const bool installed = installer.install() == kovara::install::InstallOutcome::Installed;
+        installerMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!installed) {
+            std::fprintf(stderr, "bench_install: the installation failed\n");
+            return 1;
+        }
+
+        fresh();
+        timer.restart();
         CopyDirParam param;
         param.strBackupDir = backup;
         const bool copied = copyDir(source, target, 1, &param);
         copyDirMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!copied) {
-            std::fprintf(stderr, "bench_copy_dir: copyDir failed\n");
+            std::fprintf(stderr, "bench_install: copyDir failed\n");
             return 1;
         }
 
@@ -119,16 +137,19 @@ int main(int argc, char* argv[])
                                   .arg(quoted(target), quoted(backup), quoted(source)));
         cpMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!cp) {
-            std::fprintf(stderr, "bench_copy_dir: cp -a failed\n");
+            std::fprintf(stderr, "bench_install: cp -a failed\n");
             return 1;
         }
     }
 
-    const double a = kovara::bench::median(copyDirMs);
-    const double b = kovara::bench::median(cpMs);
+    const double safe = kovara::bench::median(installerMs);
+    const double plain = kovara::bench::median(copyDirMs);
+    const double cp = kovara::bench::median(cpMs);
     std::printf("tree: 10000 files of 1 KiB + 20 files of 20 MiB, every file replaced and backed up; %d runs\n", runs);
-    std::printf("copyDir mode 1:        %9.1f ms (median)\n", a);
-    std::printf("cp -a backup + copy:   %9.1f ms (median)\n", b);
-    std::printf("ratio copyDir / cp -a: %9.2f (goal: at most 2)\n", a / b);
+    std::printf("crash-safe installation:    %9.1f ms (median)\n", safe);
+    std::printf("copyDir mode 1 (before):    %9.1f ms (median)\n", plain);
+    std::printf("cp -a backup + copy:        %9.1f ms (median)\n", cp);
+    std::printf("ratio installation / before: %8.2f (goal: at most 1.3)\n", safe / plain);
+    std::printf("ratio installation / cp -a:  %8.2f\n", safe / cp);
     return 0;
 }

@@ -3,11 +3,39 @@
 #include "suite/Davrune/ShellWindow.h"
 #include "suite/Davrune/Translations.h"
 
+#include "install/InstallNotice.h"
+
+#include <LXGui/LXMessageNotify.h>
+#include <LXGui/LXSingleton.h>
 #include <Ostrel/OstrelPaths.h>
 #include <Ostrel/QSystem.h>
 
 #include <QApplication>
 #include <QDir>
+
+namespace {
+
+QString noticeText(kovara::install::InstallNotice notice)
+{
+    using kovara::install::InstallNotice;
+    switch (notice) {
+    case InstallNotice::RolledBack:
+        return QCoreApplication::translate("InstallNotice",
+                                           "The last upgrade was interrupted; the previous version has been restored.");
+    case InstallNotice::RollbackIncomplete:
+        return QCoreApplication::translate(
+            "InstallNotice",
+            "The last upgrade was interrupted and could not be undone completely; see the log for what is left.");
+    case InstallNotice::UpgradeFailed:
+        return QCoreApplication::translate(
+            "InstallNotice", "The last upgrade could not be installed; the previous version is still in use.");
+    case InstallNotice::None:
+        break;
+    }
+    return QString();
+}
+
+}  // namespace
 
 int DavrunePlugin::RunShell(const std::string& applicationName)
 {
@@ -19,6 +47,10 @@ int DavrunePlugin::RunShell(const std::string& applicationName)
     window.LoadClientPlugins(
         QDir(appDir).filePath(QGetSolutionsDirPath()));
     window.show();
+    // What became of the last upgrade (undone at start-up, or refused by the upgrader) is told once.
+    const QString notice = noticeText(kovara::install::takeInstallNotice(appDir));
+    if (!notice.isEmpty())
+        LXSingleton<LXMessageNotify>::Instance().AddTextNotification(notice);
     QApplication::exec();
     const int action = window.exitAction();
     // Every plugin's DestroyUI runs while its code is still loaded.

@@ -1,6 +1,10 @@
 // The main-form stand-in, loaded as the host loads it: each menu choice ends
 // RunShell with its exit action, and RunShell can run again after a reload.
+#include "install/InstallNotice.h"
 #include "tests/support/MainFormUnderTest.h"
+
+#include <LXGui/LXMessageNotify.h>
+#include <LXGui/LXSingleton.h>
 
 #include <LXPluginAPI/IWidget.h>
 
@@ -69,6 +73,7 @@ private slots:
     void exitActions();
     void runsAgainAfterReload();
     void welcomeShowsWithoutModules();
+    void lastUpgradeIsToldOnce();
 
 private:
     kovara::test::MainFormUnderTest m_mainForm{QStringLiteral(DAVRUNE_PLUGIN)};
@@ -146,6 +151,24 @@ void TestDavruneShell::welcomeShowsWithoutModules()
     QCOMPARE(m_shell->RunShell("Kovara-AC"), 0);
     QCOMPARE(modules, 0);
     QVERIFY(welcomeVisible);
+}
+
+// The host or the upgrader leaves a notice when an upgrade was undone or refused;
+// the main form shows it at its next start, once.
+void TestDavruneShell::lastUpgradeIsToldOnce()
+{
+    const QString appDir = QCoreApplication::applicationDirPath();
+    QVERIFY(kovara::install::postInstallNotice(appDir, kovara::install::InstallNotice::RolledBack));
+    LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
+    notify.ClearShownNotifications();
+    for (int run = 0; run < 2; ++run) {
+        const auto driver = driveShell({QString()}, QMessageBox::Yes, nullptr);
+        QCOMPARE(m_shell->RunShell("Kovara-AC"), 0);
+    }
+    QCOMPARE(notify.ShownNotifications().size(), 1);
+    QVERIFY2(notify.ShownNotifications().first().contains(QStringLiteral("previous version has been restored")),
+             qPrintable(notify.ShownNotifications().first()));
+    QDir(appDir + QStringLiteral("/Log")).removeRecursively();
 }
 
 QTEST_MAIN(TestDavruneShell)

@@ -5,6 +5,8 @@
 #include "install/TreeInstaller.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace kovara::host {
 
@@ -12,12 +14,23 @@ namespace {
 
 using kovara::install::RecoveryOutcome;
 
+// How long a start waits for an installation another process (the upgrader) is
+// running right now: loading the main form meanwhile would load half-installed files.
+constexpr int kWaitForInstallerMs = 120000;
+
 RecoveryOutcome recover(const QString& sourceDir, const QString& targetDir, const QString& workDir)
 {
-    if (!kovara::install::TreeInstaller::hasUnfinished(workDir))
-        return RecoveryOutcome::NothingToDo;
     kovara::install::TreeInstaller installer(sourceDir, targetDir, workDir);
-    return installer.recoverUnfinished();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (!kovara::install::TreeInstaller::hasUnfinished(workDir))
+            return RecoveryOutcome::NothingToDo;
+        const RecoveryOutcome outcome = installer.recoverUnfinished();
+        if (outcome != RecoveryOutcome::Busy || waited.elapsed() > kWaitForInstallerMs)
+            return outcome;
+        QThread::msleep(250);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 #include <sys/stat.h>
 
 using kovara::install::InstallNotice;
@@ -220,11 +223,10 @@ private:
     QStringList m_mounts;
 };
 
-// Runs the installation in a child process that stops at the count-th step and is
-// killed there: nothing of the installation's own clean-up runs.
-bool installUntilKilled(const QString& app, const QString& step, int count)
+// Starts the installation in a child process that stops at the count-th step and
+// waits there, holding the installation's lock; false when it ended without stopping.
+bool installUntilStopped(QProcess& child, const QString& app, const QString& step, int count)
 {
-    QProcess child;
     child.start(QStringLiteral(INSTALL_UNTIL_PROGRAM), {app, step, QString::number(count)});
     if (!child.waitForStarted())
         return false;
@@ -233,11 +235,19 @@ bool installUntilKilled(const QString& app, const QString& step, int count)
         child.waitForReadyRead(1000);
         output += child.readAllStandardOutput();
     }
-    child.kill();
-    child.waitForFinished();
     if (!output.contains("stopped\n"))
         qWarning("install_until ended without reaching %s %d: %s", qPrintable(step), count, output.constData());
     return output.contains("stopped\n");
+}
+
+// The same, killed where it stopped: nothing of the installation's own clean-up runs.
+bool installUntilKilled(const QString& app, const QString& step, int count)
+{
+    QProcess child;
+    const bool stopped = installUntilStopped(child, app, step, count);
+    child.kill();
+    child.waitForFinished();
+    return stopped;
 }
 
 int installInProcess(const QString& app, qint64 fixedFreeSpace = -1)
@@ -261,6 +271,7 @@ private slots:
     void hostUndoesInterruptedInstallationBeforeTheMainForm();
     void upgraderUndoesInterruptedInstallationThenInstalls();
     void handOffCopyIsAllOrNothing();
+    void startWaitsForAnInstallationInProgress();
 
 private:
     QString app() const { return m_root->filePath(QStringLiteral("app")); }
@@ -472,6 +483,36 @@ void TestInstallFaults::handOffCopyIsAllOrNothing()
     QVERIFY(!kovara::upgrade::CopyDirectory(app() + QStringLiteral("/Tmp/Packet/Upgrade"), upgrader));
     QCOMPARE(snapshot(upgrader), before);
     QVERIFY(!QFileInfo::exists(kovara::upgrade::installWorkDirFor(upgrader)));
+}
+
+// A client started while the upgrader installs waits for it instead of loading
+// half-installed files; here the installer dies, and the start then rolls back.
+void TestInstallFaults::startWaitsForAnInstallationInProgress()
+{
+    QVERIFY(writeClient(app()));
+    const Snapshot before = snapshot(app());
+    QProcess installer;
+    QVERIFY(installUntilStopped(installer, app(), QStringLiteral("replaced"), 10));
+
+    std::atomic<bool> recovered{false};
+    std::atomic<bool> killed{false};
+    bool recoveredBeforeKill = false;
+    std::thread start([&] {
+        kovara::host::RecoverInterruptedInstallations(app());
+        recoveredBeforeKill = !killed;
+        recovered = true;
+    });
+    QTest::qWait(1500);
+    killed = true;
+    installer.kill();
+    installer.waitForFinished();
+    QVERIFY(kovara::test::waitFor([&] { return bool(recovered); }, 30000));
+    start.join();
+
+    QVERIFY(!recoveredBeforeKill);
+    const Snapshot now = snapshot(app());
+    QVERIFY2(now == before, qPrintable(differences(now, before)));
+    QCOMPARE(kovara::install::takeInstallNotice(app()), InstallNotice::RolledBack);
 }
 
 QTEST_GUILESS_MAIN(TestInstallFaults)

@@ -1,5 +1,6 @@
 // The local module catalogue: reading, updating, and choosing what to upgrade.
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempAppDir.h"
 #include "host/upgrade/catalogue/ModuleCatalogue.h"
 
 #include <QFile>
@@ -48,6 +49,7 @@ private slots:
     void updateAppendsNewSolution();
     void updateFailureSavesNothing_data();
     void updateFailureSavesNothing();
+    void buildShipsItsModules();
 
 private:
     QString write(const QString& name, const QByteArray& content);
@@ -284,6 +286,23 @@ void TestModuleCatalogue::updateFailureSavesNothing()
     QFile file(source);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
+}
+
+// The application directory the build lays out names the modules it ships, so the
+// upgrade check has something to compare with the server's offer.
+void TestModuleCatalogue::buildShipsItsModules()
+{
+    QVector<ModuleVersion> modules;
+    QVERIFY(kovara::upgrade::readModuleVersions(
+        kovara::test::TempAppDir::builtAppDir() + QStringLiteral("/Conf/System/SolutionVersion.xml"), modules));
+    QStringList ids;
+    for (const ModuleVersion& module : modules) {
+        ids << module.strID;
+        QVERIFY(module.releaseDate >= 20260101);
+        QCOMPARE(module.state, 1);
+        QVERIFY(!module.strVersion.isEmpty());
+    }
+    QCOMPARE(ids, (QStringList{"KovaraAC", "Davrune", "Tamsic", "Upgrade"}));
 }
 
 QTEST_GUILESS_MAIN(TestModuleCatalogue)

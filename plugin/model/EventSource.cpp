@@ -34,6 +34,20 @@ QString AlarmOutLinkId(int64_t iChannelId, int iNodeKind)
     return QStringLiteral("%1$%2$0$0").arg(iChannelId).arg(iNodeKind);
 }
 
+int64_t AlarmOutChannelOf(const QString& strLinkId)
+{
+    QStringList fields;
+    if (!SplitId(strLinkId, fields))
+        return -1;
+    bool bKindOk = false;
+    bool bIdOk = false;
+    const int iKind = fields.at(1).toInt(&bKindOk);
+    const int64_t iChannelId = fields.at(0).toLongLong(&bIdOk);
+    if (!bKindOk || iKind != ChannelNodeKind || !bIdOk)
+        return -1;
+    return iChannelId;
+}
+
 bool SplitId(const QString& strSource, QStringList& fields)
 {
     const QStringList parts = strSource.split(kSeparator);

@@ -33,6 +33,9 @@ TAMSIC_CORE_EXPORT QString DeviceId(int64_t iDevUniqueId);
 TAMSIC_CORE_EXPORT QString AlarmInId(int64_t iDevUniqueId, int64_t iChannelId, bool bAcsDevice);
 // "%1$%2$0$0": an alarm output channel, used only as AlarmOutLink::strLinkAlarmID.
 TAMSIC_CORE_EXPORT QString AlarmOutLinkId(int64_t iChannelId, int iNodeKind = ChannelNodeKind);
+// The channel id inside an alarm output link id; -1 unless the id has exactly the
+// four fields AlarmOutLinkId writes, with the channel node kind in the second.
+TAMSIC_CORE_EXPORT int64_t AlarmOutChannelOf(const QString& strLinkId);
 
 // The four fields of an id; false (fields untouched) when it does not split into
 // exactly four.

@@ -2,6 +2,48 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>ACSEventCopyToPopup</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Copy to Inputs</source>
+        <translation>Copy to Inputs</translation>
+    </message>
+    <message>
+        <source>Copy to Doors</source>
+        <translation>Copy to Doors</translation>
+    </message>
+</context>
+<context>
+    <name>ACSEventNotifyEditor</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Alarm Sound:</source>
+        <translation>Alarm Sound:</translation>
+    </message>
+    <message>
+        <source>Send Mail:</source>
+        <translation>Send Mail:</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>The SMTP setting is not enabled. Do you want to edit it right now?</source>
+        <translation>The SMTP setting is not enabled. Do you want to edit it right now?</translation>
+    </message>
+    <message>
+        <source>You do not have system config right.</source>
+        <translation>You do not have system config right.</translation>
+    </message>
+</context>
+<context>
     <name>ACSEventSchemeEditor</name>
     <message>
         <source>Event configuration: alarm schemes of doors, devices and alarm inputs.</source>
@@ -137,6 +179,21 @@
     <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>QAlarmOutEditor</name>
+    <message>
+        <source>Auto Open:</source>
+        <translation>Auto Open:</translation>
+    </message>
+    <message>
+        <source>Last Time:</source>
+        <translation>Last Time:</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>Seconds</translation>
     </message>
 </context>
 <context>

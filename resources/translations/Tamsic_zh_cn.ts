@@ -2,6 +2,48 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>ACSEventCopyToPopup</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Copy to Inputs</source>
+        <translation>复制到报警输入</translation>
+    </message>
+    <message>
+        <source>Copy to Doors</source>
+        <translation>复制到门</translation>
+    </message>
+</context>
+<context>
+    <name>ACSEventNotifyEditor</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Alarm Sound:</source>
+        <translation>报警声音：</translation>
+    </message>
+    <message>
+        <source>Send Mail:</source>
+        <translation>发送邮件：</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The SMTP setting is not enabled. Do you want to edit it right now?</source>
+        <translation>SMTP 设置未启用，是否立即编辑？</translation>
+    </message>
+    <message>
+        <source>You do not have system config right.</source>
+        <translation>您没有系统配置权限。</translation>
+    </message>
+</context>
+<context>
     <name>ACSEventSchemeEditor</name>
     <message>
         <source>Event configuration: alarm schemes of doors, devices and alarm inputs.</source>
@@ -137,6 +179,21 @@
     <message>
         <source>Form</source>
         <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>QAlarmOutEditor</name>
+    <message>
+        <source>Auto Open:</source>
+        <translation>自动打开：</translation>
+    </message>
+    <message>
+        <source>Last Time:</source>
+        <translation>持续时间：</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>秒</translation>
     </message>
 </context>
 <context>

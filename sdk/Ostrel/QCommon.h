@@ -23,9 +23,8 @@ public:
     // "Unknown Event (<code>)".
     static QString GetAlarmNameByType(int iType);
 
-    // True when the operator holds the menu right iRight. The demo operator holds
-    // every right except those listed under [Operator] DeniedRights in the
-    // settings file (QSystem).
+    // True when the operator signed in holds the menu right iRight: every right
+    // except those the settings file denies to that operator (QSystem).
     static bool CheckMenuRight(long iRight);
 
     // Delivers message with its two parameters to target synchronously, as a

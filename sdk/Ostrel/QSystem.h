@@ -10,9 +10,15 @@
 // "<application directory>/Conf/Settings.ini" on first use:
 //   [System]   Mode (int, default 1; 4 = sub-windows are recovered after a restart)
 //              Language ("en" or "zh_cn", default "en")
-//   [Mail]     Enabled (bool, default false), Entries (list of mail entries)
-//   [Operator] DeniedRights (list of menu right codes the demo operator lacks)
-// A missing file or key gives the default. Not thread-safe: GUI thread only.
+//   [Mail]     Enabled (bool, default false), Entries (list of mail entries); the
+//              main form keeps its other mail settings in the same group
+//   [Operator] Name (the demo operator signed in; the environment variable
+//              KOVARA_OPERATOR overrides it)
+//   [Operators] <name>\DeniedRights (list of menu right codes that operator lacks)
+// Without an operator name, [Operator] DeniedRights holds the rights the single
+// demo operator lacks. A named operator that the file does not list holds no
+// right at all. A missing file or key gives the default. Not thread-safe: GUI
+// thread only.
 class OSTREL_EXPORT QSystem
 {
 public:
@@ -24,6 +30,10 @@ public:
     bool IsMailEnabled() const;
     QStringList GetMailList() const;
     QList<long> GetDeniedRights() const;
+    // The demo operator signed in; empty for the single unnamed one.
+    QString GetOperator() const;
+    // Whether the operator signed in holds the menu right iRight.
+    bool HoldsMenuRight(long iRight) const;
 
     // Changes stay in memory until Save writes them to the file they came from.
     void SetMode(int iMode);
@@ -49,4 +59,6 @@ private:
     bool m_bMailEnabled = false;
     QStringList m_listMail;
     QList<long> m_listDeniedRights;
+    QString m_strOperator;
+    bool m_bOperatorKnown = true;
 };

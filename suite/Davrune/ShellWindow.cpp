@@ -1,9 +1,12 @@
 #include "suite/Davrune/ShellWindow.h"
 
 #include "suite/Davrune/ClientPluginHost.h"
+#include "suite/Davrune/MailSettingsDialog.h"
 #include "ui_ShellWindow.h"
 
 #include <LXPluginAPI/IWidget.h>
+#include <Ostrel/QCommon.h>
+#include <Ostrel/QSystem.h>
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +14,13 @@
 #include <QIcon>
 #include <QListWidgetItem>
 #include <QMessageBox>
+
+namespace {
+
+// The operator right that the system configuration (mail settings included) needs.
+constexpr long kSystemConfigRight = 32768;
+
+}  // namespace
 
 ShellWindow::ShellWindow(const QString& title, QWidget* parent)
     : QMainWindow(parent)
@@ -28,6 +38,8 @@ ShellWindow::ShellWindow(const QString& title, QWidget* parent)
     connect(ui->actionReload, &QAction::triggered, this, &ShellWindow::OnReload);
     connect(ui->actionUpgrade, &QAction::triggered, this, &ShellWindow::OnUpgrade);
     connect(ui->actionQuit, &QAction::triggered, this, &ShellWindow::OnQuit);
+    connect(ui->actionMailSettings, &QAction::triggered, this, &ShellWindow::OnMailSettings);
+    ui->actionMailSettings->setEnabled(QCommon::CheckMenuRight(kSystemConfigRight));
     connect(ui->moduleList, &QListWidget::currentRowChanged, this, &ShellWindow::OnModuleSelected);
 }
 
@@ -100,6 +112,44 @@ void ShellWindow::OnUpgrade()
 void ShellWindow::OnQuit()
 {
     endWith(LXPluginAPI::ShellExitAction::Quit);
+}
+
+void ShellWindow::OnMailSettings()
+{
+    OpenMailSettings();
+}
+
+bool ShellWindow::OpenMailSettings()
+{
+    if (!QCommon::CheckMenuRight(kSystemConfigRight))
+        return false;
+    QSystem* system = QSystem::GetInstance();
+    const QString path = system->SettingsFilePath();
+    MailSettingsDialog dialog(this);
+    dialog.SetSettings(MailSettings::Load(path));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const MailSettings mail = dialog.GetSettings();
+    if (!mail.Save(path)) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The mail settings could not be saved to %1.")
+                                 .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    // QSystem answers from memory: it follows the file the dialog has just written.
+    system->SetMailEnabled(mail.bEnabled);
+    system->SetMailList(mail.listRecipients);
+    return true;
+}
+
+bool ShellWindow::event(QEvent* event)
+{
+    if (event->type() != QtMessageEvent::EventType())
+        return QMainWindow::event(event);
+    auto* message = static_cast<QtMessageEvent*>(event);
+    if (message->Message() == QtMessageEvent::MessageOpenMailSettings)
+        message->SetResult(OpenMailSettings() ? 1 : 0);
+    return true;
 }
 
 void ShellWindow::endWith(int action)

@@ -33,11 +33,20 @@ public:
     // Ends every plugin's UI and unloads the plugins; their pages go with them.
     Q_INVOKABLE void UnloadClientPlugins();
 
+    // Message 22 of a module: the modal mail settings dialog, for an operator who
+    // holds the system configuration right. True when the operator saved settings.
+    bool OpenMailSettings();
+
+protected:
+    // Receives the modules' host messages (QCommon::QtSendMessage).
+    bool event(QEvent* event) override;
+
 private slots:
     void OnRestart();
     void OnReload();
     void OnUpgrade();
     void OnQuit();
+    void OnMailSettings();
     void OnModuleSelected(int row);
 
 private:

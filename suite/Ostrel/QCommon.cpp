@@ -63,7 +63,7 @@ QString QCommon::GetAlarmNameByType(int iType)
 
 bool QCommon::CheckMenuRight(long iRight)
 {
-    return !QSystem::GetInstance()->GetDeniedRights().contains(iRight);
+    return QSystem::GetInstance()->HoldsMenuRight(iRight);
 }
 
 long long QCommon::QtSendMessage(QObject* target, unsigned int message, long long wParam,

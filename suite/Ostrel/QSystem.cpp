@@ -12,6 +12,22 @@ const char kLanguageKey[] = "System/Language";
 const char kMailEnabledKey[] = "Mail/Enabled";
 const char kMailEntriesKey[] = "Mail/Entries";
 const char kDeniedRightsKey[] = "Operator/DeniedRights";
+const char kOperatorNameKey[] = "Operator/Name";
+const char kOperatorEnvironment[] = "KOVARA_OPERATOR";
+
+// Where the denied rights of an operator live: the named operator's own group, or
+// the single demo operator's key.
+QString DeniedRightsKey(const QString& strOperator)
+{
+    return strOperator.isEmpty() ? QLatin1String(kDeniedRightsKey)
+                                 : QStringLiteral("Operators/%1/DeniedRights").arg(strOperator);
+}
+
+// A name that cannot leave its group: QSettings reads '/' and '\\' as separators.
+bool IsPlainOperatorName(const QString& strName)
+{
+    return !strName.contains(QLatin1Char('/')) && !strName.contains(QLatin1Char('\\'));
+}
 
 QString DefaultSettingsPath()
 {
@@ -21,9 +37,9 @@ QString DefaultSettingsPath()
 }
 
 // QSettings hands back a single entry as a plain string: accept both forms.
-QStringList ReadList(const QSettings& settings, const char* key)
+QStringList ReadList(const QSettings& settings, const QString& key)
 {
-    const QVariant value = settings.value(QLatin1String(key));
+    const QVariant value = settings.value(key);
     if (value.type() == QVariant::StringList)
         return value.toStringList();
     const QString text = value.toString();
@@ -50,12 +66,17 @@ void QSystem::ResetToDefaults()
     m_bMailEnabled = false;
     m_listMail.clear();
     m_listDeniedRights.clear();
+    m_strOperator.clear();
+    m_bOperatorKnown = true;
 }
 
 bool QSystem::Load(const QString& path)
 {
     ResetToDefaults();
     m_strPath = path.isEmpty() ? DefaultSettingsPath() : path;
+    // Until the file names it, an operator chosen by the environment is unknown.
+    m_strOperator = qEnvironmentVariable(kOperatorEnvironment).trimmed();
+    m_bOperatorKnown = m_strOperator.isEmpty();
     if (!QFileInfo::exists(m_strPath))
         return true;
 
@@ -67,8 +88,15 @@ bool QSystem::Load(const QString& path)
     if (!language.isEmpty())
         m_strLanguage = language.toLower();
     m_bMailEnabled = settings.value(QLatin1String(kMailEnabledKey), false).toBool();
-    m_listMail = ReadList(settings, kMailEntriesKey);
-    for (const QString& text : ReadList(settings, kDeniedRightsKey)) {
+    m_listMail = ReadList(settings, QLatin1String(kMailEntriesKey));
+
+    if (m_strOperator.isEmpty())
+        m_strOperator = settings.value(QLatin1String(kOperatorNameKey)).toString().trimmed();
+    const QString rightsKey = DeniedRightsKey(m_strOperator);
+    // An operator the file does not know signs in with no right rather than with all.
+    m_bOperatorKnown = IsPlainOperatorName(m_strOperator) &&
+                       (m_strOperator.isEmpty() || settings.contains(rightsKey));
+    for (const QString& text : ReadList(settings, rightsKey)) {
         bool ok = false;
         const long right = text.trimmed().toLong(&ok);
         if (ok)
@@ -87,7 +115,9 @@ bool QSystem::Save() const
     QStringList rights;
     for (long right : m_listDeniedRights)
         rights.append(QString::number(right));
-    settings.setValue(QLatin1String(kDeniedRightsKey), rights);
+    // An unknown operator is not written into the file: that would make it known.
+    if (m_bOperatorKnown)
+        settings.setValue(DeniedRightsKey(m_strOperator), rights);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
@@ -98,6 +128,12 @@ QString QSystem::GetLanguage() const { return m_strLanguage; }
 bool QSystem::IsMailEnabled() const { return m_bMailEnabled; }
 QStringList QSystem::GetMailList() const { return m_listMail; }
 QList<long> QSystem::GetDeniedRights() const { return m_listDeniedRights; }
+QString QSystem::GetOperator() const { return m_strOperator; }
+
+bool QSystem::HoldsMenuRight(long iRight) const
+{
+    return m_bOperatorKnown && !m_listDeniedRights.contains(iRight);
+}
 void QSystem::SetMode(int iMode) { m_iMode = iMode; }
 void QSystem::SetLanguage(const QString& strLanguage) { m_strLanguage = strLanguage; }
 void QSystem::SetMailEnabled(bool bEnabled) { m_bMailEnabled = bEnabled; }

@@ -22,6 +22,8 @@ private slots:
     void sourceIdShapes();
     void deviceOfSource_data();
     void deviceOfSource();
+    void alarmOutChannel_data();
+    void alarmOutChannel();
     void dayMasks_data();
     void dayMasks();
     void defenceTimeMetaType();
@@ -204,6 +206,29 @@ void TestAlarmSchemeRecords::deviceOfSource()
     int64_t id = -1;
     QCOMPARE(EventSource::DeviceOf(source, id), ok);
     QCOMPARE(qlonglong(id), device);
+}
+
+void TestAlarmSchemeRecords::alarmOutChannel_data()
+{
+    QTest::addColumn<QString>("linkId");
+    QTest::addColumn<qlonglong>("channel");
+
+    QTest::newRow("as written") << EventSource::AlarmOutLinkId(1205) << 1205LL;
+    QTest::newRow("large channel id") << "9007199254740993$3$0$0" << 9007199254740993LL;
+    QTest::newRow("node kind of a device") << "1205$2$0$0" << -1LL;
+    QTest::newRow("node kind not a number") << "1205$x$0$0" << -1LL;
+    QTest::newRow("channel not a number") << "door$3$0$0" << -1LL;
+    QTest::newRow("empty channel field") << "$3$0$0" << -1LL;
+    QTest::newRow("three fields") << "1205$3$0" << -1LL;
+    QTest::newRow("five fields") << "1205$3$0$0$0" << -1LL;
+    QTest::newRow("empty") << "" << -1LL;
+}
+
+void TestAlarmSchemeRecords::alarmOutChannel()
+{
+    QFETCH(QString, linkId);
+    QFETCH(qlonglong, channel);
+    QCOMPARE(qlonglong(EventSource::AlarmOutChannelOf(linkId)), channel);
 }
 
 void TestAlarmSchemeRecords::dayMasks_data()

@@ -60,6 +60,9 @@ private slots:
     void systemSettings_data();
     void systemSettings();
     void settingsSaveAndReload();
+    void demoOperators_data();
+    void demoOperators();
+    void savingKeepsAnUnknownOperatorUnknown();
     void sendMessageIsSynchronous();
     void sendMessageToNothing();
     void recoverQuery();
@@ -187,6 +190,69 @@ void TestOstrelServices::settingsSaveAndReload()
     QCOMPARE(system->GetMode(), 4);
     QVERIFY(!QCommon::CheckMenuRight(32768));
     QVERIFY(system->Load(m_dir.filePath(QStringLiteral("absent.ini"))));
+}
+
+void TestOstrelServices::demoOperators_data()
+{
+    QTest::addColumn<QString>("environment");  // KOVARA_OPERATOR; empty: unset
+    QTest::addColumn<QString>("name");         // [Operator] Name; empty: none
+    QTest::addColumn<QString>("signedIn");
+    QTest::addColumn<bool>("systemRight");
+    QTest::addColumn<bool>("otherRight");
+
+    QTest::newRow("the file's operator, every right") << "" << "admin" << "admin" << true << true;
+    QTest::newRow("the file's operator, no system configuration")
+        << "" << "viewer" << "viewer" << false << true;
+    QTest::newRow("the environment chooses") << "viewer" << "admin" << "viewer" << false << true;
+    QTest::newRow("an operator the file does not list holds no right")
+        << "intruder" << "admin" << "intruder" << false << false;
+    QTest::newRow("a name that would leave its group") << "x/../admin" << "" << "x/../admin" << false
+                                                       << false;
+    QTest::newRow("no name: the single operator's rights") << "" << "" << "" << true << true;
+}
+
+void TestOstrelServices::demoOperators()
+{
+    QFETCH(QString, environment);
+    QFETCH(QString, name);
+    QFETCH(QString, signedIn);
+    QFETCH(bool, systemRight);
+    QFETCH(bool, otherRight);
+
+    QByteArray ini("[Operators]\nadmin\\DeniedRights=\nviewer\\DeniedRights=32768\n"
+                   "x\\DeniedRights=\n");
+    if (!name.isEmpty())
+        ini += "[Operator]\nName=" + name.toUtf8() + "\n";
+    const QString path = m_dir.filePath(QStringLiteral("Operators.ini"));
+    QFile::remove(path);
+    QVERIFY(WriteFile(path, ini));
+    if (environment.isEmpty())
+        qunsetenv("KOVARA_OPERATOR");
+    else
+        qputenv("KOVARA_OPERATOR", environment.toUtf8());
+    QSystem* system = QSystem::GetInstance();
+    const bool loaded = system->Load(path);
+    qunsetenv("KOVARA_OPERATOR");
+    QVERIFY(loaded);
+
+    QCOMPARE(system->GetOperator(), signedIn);
+    QCOMPARE(QCommon::CheckMenuRight(32768), systemRight);
+    QCOMPARE(QCommon::CheckMenuRight(4), otherRight);
+}
+
+void TestOstrelServices::savingKeepsAnUnknownOperatorUnknown()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Unknown.ini"));
+    QFile::remove(path);
+    QVERIFY(WriteFile(path, "[Operator]\nName=intruder\n[Operators]\nadmin\\DeniedRights=\n"));
+    QSystem* system = QSystem::GetInstance();
+    QVERIFY(system->Load(path));
+    system->SetMailEnabled(true);
+    QVERIFY(system->Save());
+    QVERIFY(system->Load(path));
+    QVERIFY(system->IsMailEnabled());
+    QVERIFY(!QCommon::CheckMenuRight(32768));
+    QVERIFY(!QCommon::CheckMenuRight(1));
 }
 
 void TestOstrelServices::sendMessageIsSynchronous()

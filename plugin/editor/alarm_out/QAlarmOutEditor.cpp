@@ -1,0 +1,238 @@
+#include "plugin/editor/alarm_out/QAlarmOutEditor.h"
+
+#include "plugin/entry/LogicServices.h"
+#include "plugin/model/EventSource.h"
+#include "ui_QAlarmOutEditor.h"
+
+#include <SKVR/GroupTreeCtrl.h>
+#include <SKVR/GroupTreeModel.h>
+#include <SKVR/IDeviceManager.h>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QStandardItem>
+
+namespace {
+
+bool IsAlarmOutItem(const QStandardItem* item)
+{
+    return item && item->data(SKVRModel::RoleNodeKind).toInt() == SKVRModel::NodeKindChannel &&
+           item->data(SKVRModel::RoleChannelKind).toInt() == SKVRLogic::CHANNEL_KIND_ALARM_OUT;
+}
+
+QString LinkIdOf(const QStandardItem* item)
+{
+    return EventSource::AlarmOutLinkId(item->data(SKVRModel::RoleNodeId).toLongLong());
+}
+
+}  // namespace
+
+QAlarmOutEditor::QAlarmOutEditor(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::QAlarmOutEditor)
+    , m_manager(Tamsic::LogicServices::Instance().deviceManager)
+{
+    ui->setupUi(this);
+    m_model = new SKVRModel::GroupTreeModel(m_manager, SKVRModel::TreeModeSiteOrder, ui->wndTree);
+    m_tree = new SKVRComponent::GroupTreeCtrl(ui->wndTree);
+    auto* treeLayout = new QHBoxLayout(ui->wndTree);
+    treeLayout->setContentsMargins(1, 1, 1, 1);
+    treeLayout->setSpacing(0);
+    treeLayout->addWidget(m_tree);
+    ConfigureTree();
+
+    m_validator = new QIntValidator(AlarmOutLink::MinTime, AlarmOutLink::MaxTime, ui->edtTime);
+    ui->edtTime->setValidator(m_validator);
+    ui->edtTime->setToolTip(QStringLiteral("%1s - 43200s").arg(AlarmOutLink::MinTime));
+    ui->edtTime->installEventFilter(this);
+
+    connect(m_tree, &SKVRComponent::GroupTreeCtrl::SignalChecked, this,
+            &QAlarmOutEditor::OnGroupTreeChkChanged);
+    connect(m_tree, &SKVRComponent::GroupTreeCtrl::SignalClicked, this,
+            &QAlarmOutEditor::OnGroupTreeClicked);
+    connect(m_tree, &SKVRComponent::GroupTreeCtrl::SignalSearchChanged, this,
+            &QAlarmOutEditor::OnSearchChanged);
+    // The switch also toggles when the editor shows a link; only the operator's
+    // click is an edit, so the slot hangs on clicked, not on toggled.
+    connect(ui->btnAutoOpen, &QAbstractButton::clicked, this, &QAlarmOutEditor::OnToolBtnClicked);
+    connect(ui->edtTime, &QLineEdit::textEdited, this, &QAlarmOutEditor::OnTimeEdited);
+
+    ClearPanel();
+}
+
+QAlarmOutEditor::~QAlarmOutEditor()
+{
+    delete ui;
+}
+
+void QAlarmOutEditor::ConfigureTree()
+{
+    m_tree->SetDeviceManager(m_manager);
+    m_tree->SetModel(m_model);
+    m_tree->SetDragDropMode(0);
+    m_tree->HideNodeEmap(true);
+    m_tree->EnableCheckBox(true);
+    m_tree->AddDeviceBlackList(SKVRLogic::DEVICE_TYPE_DECODER);
+    m_tree->AddChannelWhiteList(SKVRLogic::CHANNEL_KIND_ALARM_OUT);
+    for (int iKind : {1, 2, 3, 5, 6, 0})
+        m_tree->AddChannelBlackList(iKind);
+}
+
+void QAlarmOutEditor::ClearPanel()
+{
+    ui->wndSetting->setEnabled(false);
+    ui->btnAutoOpen->setToggle(false);
+    ui->edtTime->clear();
+}
+
+void QAlarmOutEditor::ShowLink(const AlarmOutLink& link)
+{
+    ui->btnAutoOpen->setToggle(link.bAutoOpen);
+    ui->edtTime->setText(QString::number(link.Time));
+}
+
+bool QAlarmOutEditor::IsUsable(const QStandardItem* item) const
+{
+    if (!IsAlarmOutItem(item) || !m_manager)
+        return false;
+    SKVRLogic::ChannelInfo channel;
+    return m_manager->GetChannelInfo(item->data(SKVRModel::RoleNodeId).toLongLong(), channel) ==
+               SKVRLogic::RESULT_OK &&
+           m_manager->IsDeviceAvailable(channel.iDevUniqueId);
+}
+
+void QAlarmOutEditor::OnGroupTreeChkChanged(QModelIndex iIndex, bool bCheck)
+{
+    m_tree->UpdateSelectedState(m_tree->GetSelectedItem(), bCheck);
+    QList<QStandardItem*> checked;
+    QList<QStandardItem*> unchecked;
+    m_tree->GetCheckedItem(iIndex, checked);
+    m_tree->GetUnCheckedItem(iIndex, unchecked);
+
+    for (const QStandardItem* item : qAsConst(checked)) {
+        if (!IsAlarmOutItem(item))
+            continue;
+        const QString strId = LinkIdOf(item);
+        if (!IsUsable(item)) {
+            m_links.remove(strId);
+        } else if (!m_links.contains(strId)) {
+            AlarmOutLink link;
+            link.strLinkAlarmID = strId;
+            m_links.insert(strId, link);
+        }
+    }
+    for (const QStandardItem* item : qAsConst(unchecked)) {
+        if (IsAlarmOutItem(item))
+            m_links.remove(LinkIdOf(item));
+    }
+    // The output on show may just have lost its link: its panel would edit nothing.
+    if (!m_strCurrentId.isEmpty() && !m_links.contains(m_strCurrentId)) {
+        m_strCurrentId.clear();
+        ClearPanel();
+    }
+}
+
+void QAlarmOutEditor::OnGroupTreeClicked(QModelIndex, int)
+{
+    m_strCurrentId.clear();
+    ClearPanel();
+    const QStandardItem* item = m_tree->GetSelectedItem();
+    if (!IsUsable(item))
+        return;
+    const QString strId = LinkIdOf(item);
+    const auto it = m_links.constFind(strId);
+    if (it == m_links.constEnd())
+        return;
+    ui->wndSetting->setEnabled(true);
+    m_strCurrentId = strId;
+    ShowLink(it.value());
+}
+
+void QAlarmOutEditor::OnSearchChanged()
+{
+    ClearPanel();
+    QList<QStandardItem*> items;
+    QList<QStandardItem*> unchecked;
+    m_tree->GetAllCheckedItem(items);
+    m_tree->GetAllUnCheckedItem(unchecked);
+    items += unchecked;
+
+    const QStandardItem* selected = m_tree->GetSelectedItem();
+    for (QStandardItem* item : qAsConst(items)) {
+        if (!IsAlarmOutItem(item))
+            continue;
+        const QString strId = LinkIdOf(item);
+        const bool bLinked = m_links.contains(strId);
+        item->setCheckState(bLinked ? Qt::Checked : Qt::Unchecked);
+        m_tree->UpdateSelectedState(item, bLinked);
+        if (bLinked && item == selected) {
+            ui->wndSetting->setEnabled(true);
+            // The enabled panel edits the selected output, whatever was on show before.
+            m_strCurrentId = strId;
+        }
+    }
+    const auto it = m_links.constFind(m_strCurrentId);
+    if (!m_strCurrentId.isEmpty() && it != m_links.constEnd())
+        ShowLink(it.value());
+}
+
+void QAlarmOutEditor::OnToolBtnClicked()
+{
+    const auto it = m_links.find(m_strCurrentId);
+    if (it != m_links.end())
+        it->bAutoOpen = ui->btnAutoOpen->isToggled();
+}
+
+void QAlarmOutEditor::OnTimeEdited()
+{
+    bool bNumber = false;
+    const int iValue = ui->edtTime->text().toInt(&bNumber);
+    if (bNumber && iValue > AlarmOutLink::MaxTime)
+        ui->edtTime->setText(QString::number(iValue / 10));
+
+    const auto it = m_links.find(m_strCurrentId);
+    if (it == m_links.end())
+        return;
+    QString strText = ui->edtTime->text();
+    int iPos = 0;
+    if (m_validator->validate(strText, iPos) == QValidator::Acceptable)
+        it->Time = strText.toInt();
+}
+
+bool QAlarmOutEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->edtTime && event->type() == QEvent::FocusOut) {
+        const auto it = m_links.constFind(m_strCurrentId);
+        QString strText = ui->edtTime->text();
+        int iPos = 0;
+        if (it != m_links.constEnd() &&
+            m_validator->validate(strText, iPos) != QValidator::Acceptable)
+            ui->edtTime->setText(QString::number(it->Time));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QAlarmOutEditor::SetAlarmOut(const QList<AlarmOutLink>& listLinks)
+{
+    m_links.clear();
+    for (const AlarmOutLink& link : listLinks)
+        m_links.insert(link.strLinkAlarmID, link);
+    OnSearchChanged();
+}
+
+int QAlarmOutEditor::GetAlarmOut(QList<AlarmOutLink>& listLinks) const
+{
+    listLinks.clear();
+    for (auto it = m_links.constBegin(); it != m_links.constEnd(); ++it) {
+        AlarmOutLink link = it.value();
+        link.strLinkAlarmID = it.key();
+        SKVRLogic::ChannelInfo channel;
+        if (m_manager &&
+            m_manager->GetChannelInfo(EventSource::AlarmOutChannelOf(it.key()), channel) ==
+                SKVRLogic::RESULT_OK &&
+            channel.iKind == SKVRLogic::CHANNEL_KIND_ALARM_OUT)
+            listLinks.append(link);
+    }
+    return 0;
+}

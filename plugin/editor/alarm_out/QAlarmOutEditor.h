@@ -1,0 +1,75 @@
+#pragma once
+
+#include <AlarmScheme/AlarmInfo.h>
+
+#include <QMap>
+#include <QModelIndex>
+#include <QString>
+#include <QWidget>
+
+class QIntValidator;
+class QStandardItem;
+
+namespace SKVRComponent {
+class GroupTreeCtrl;
+}
+namespace SKVRLogic {
+class IDeviceManager;
+}
+namespace SKVRModel {
+class GroupTreeModel;
+}
+namespace Ui {
+class QAlarmOutEditor;
+}
+
+// The alarm outputs an event switches on: outputs are picked by check box in the
+// device tree, and the selected output shows whether it opens automatically and
+// for how many seconds. The editor works on its own copy of the links, keyed by
+// node id; the scheme editor loads it with SetAlarmOut and reads it back with
+// GetAlarmOut. Only the operator's actions change the copy: setting the widgets
+// while loading or refreshing never writes into a link.
+class QAlarmOutEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QAlarmOutEditor(QWidget* parent = nullptr);
+    ~QAlarmOutEditor() override;
+
+    // Replaces the working copy (a later link with the same id wins) and shows it.
+    void SetAlarmOut(const QList<AlarmOutLink>& listLinks);
+    // The working copy in ascending id order, without links whose channel is no
+    // longer an alarm output of the site. Returns 0.
+    int GetAlarmOut(QList<AlarmOutLink>& listLinks) const;
+
+    SKVRComponent::GroupTreeCtrl* GetTree() const { return m_tree; }
+    // Node id of the output whose settings are shown; empty when none.
+    QString GetCurrentId() const { return m_strCurrentId; }
+
+public slots:
+    void OnGroupTreeChkChanged(QModelIndex iIndex, bool bCheck);
+    void OnGroupTreeClicked(QModelIndex index, int iNodeKind);
+    void OnSearchChanged();
+    void OnToolBtnClicked();
+    void OnTimeEdited();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConfigureTree();
+    // Disables the panel and shows an empty setting, without touching any link.
+    void ClearPanel();
+    // Shows a link's setting in the panel.
+    void ShowLink(const AlarmOutLink& link);
+    bool IsUsable(const QStandardItem* item) const;
+
+    Ui::QAlarmOutEditor* ui;
+    SKVRLogic::IDeviceManager* m_manager;
+    SKVRModel::GroupTreeModel* m_model;
+    SKVRComponent::GroupTreeCtrl* m_tree;
+    QIntValidator* m_validator;
+    QMap<QString, AlarmOutLink> m_links;
+    QString m_strCurrentId;
+};

@@ -49,3 +49,15 @@ function(kovara_qt_test target)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
         TIMEOUT 300)
 endfunction()
+
+# An executable that exports the classes the host exports to plugins (CTorvianHttp,
+# CUpgrade, the module catalogue): KovaraAC itself, and the tests and tools that load
+# the main-form plugin in its place. Every object of those libraries goes in,
+# referenced by the executable or not.
+function(kovara_exports_host_classes target)
+    target_link_libraries(${target} PRIVATE kovara_upgrade kovara_http)
+    foreach(lib kovara_upgrade kovara_http)
+        set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
+    endforeach()
+    set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+endfunction()

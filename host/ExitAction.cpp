@@ -3,7 +3,7 @@
 #include "host/ShellLoader.h"
 #include "host/ShellPlugin.h"
 #include "host/upgrade/CopyDir.h"
-#include "host/upgrade/Upgrade.h"
+#include <KovaraAC/Upgrade.h>
 #include "platform/platform.h"
 
 #include <LXPluginAPI/IWidget.h>

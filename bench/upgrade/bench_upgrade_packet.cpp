@@ -11,8 +11,9 @@
 
 #include "bench/common/BenchStats.h"
 
-#include "host/upgrade/Upgrade.h"
 #include "tools/upgrade_server/UpgradeServer.h"
+
+#include <KovaraAC/Upgrade.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +30,6 @@
 #include <cstdio>
 #include <vector>
 
-using namespace kovara::upgrade;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // this header and resolve the class from the executable; the field order below is
 // part of the class's binary shape and must not change.
 
-#include "platform/kovara_export.h"
+#include <KovaraAC/KovaraExport.h>
 
 #include <curl/curl.h>
 

@@ -1,10 +1,12 @@
-#include "host/upgrade/Upgrade.h"
+#include <KovaraAC/Upgrade.h>
 
 #include "host/upgrade/catalogue/ModuleCatalogue.h"
 #include "host/upgrade/config/ServerClusterInfo.h"
+#include "host/upgrade/net/PackageSignature.h"
 #include "host/upgrade/net/UpgradeHttpClient.h"
 #include "host/upgrade/net/VersionQuery.h"
 #include "host/upgrade/UpgradeLog.h"
+#include "install/TreeInstaller.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>
@@ -221,6 +223,15 @@ UpgradeOpError CUpgrade::downloadUpgradePackets(const QVector<ModuleVersion>& mo
 
 UpgradeOpError CUpgrade::downloadOnePackage(const ModuleVersion& module)
 {
+    // Read before the transfer: a key that is set but unusable refuses the package
+    // rather than letting it in unchecked, and costs no download.
+    PackageSignature signature;
+    if (signature.loadConfiguredKey(PackageSignature::keyFile(appDir)) == PackageSignature::KeyState::Unusable) {
+        debugLog() << "package" << module.strUrl << "of module" << module.strID << "is refused: upgrade public key from"
+                   << signature.keySource() << "is not an Ed25519 public key (PEM or Base64 of 32 bytes)";
+        return UpgradeOpNetworkFailed;
+    }
+
     CUpgradeHttpClient client;
     client.initData();
     client.setTimeOut(timeouts.connectTimeoutMs, timeouts.lowSpeedLimit, timeouts.lowSpeedTime);
@@ -252,6 +263,14 @@ UpgradeOpError CUpgrade::downloadOnePackage(const ModuleVersion& module)
     if (!module.strSha256.isEmpty() && !fileMatchesSha256(path, module.strSha256)) {
         debugLog() << "package" << path << "does not match the Sha256 checksum of module" << module.strID;
         return UpgradeOpNetworkFailed;
+    }
+    if (signature.hasKey()) {
+        const PackageSignature::Verdict verdict = signature.verifyFile(path, module.strSignature);
+        if (verdict != PackageSignature::Verdict::Valid) {
+            debugLog() << "package" << path << "of module" << module.strID
+                       << "is refused:" << PackageSignature::describe(verdict);
+            return UpgradeOpNetworkFailed;
+        }
     }
     if (!do7z(sevenZipPath, path, packetDir)) {
         debugLog() << "do7z " << path << " to " << packetDir << " failed!";

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/FileTree.h"
-#include "host/upgrade/Upgrade.h"
+#include <KovaraAC/Upgrade.h>
 
 #include <QByteArray>
 #include <QMap>

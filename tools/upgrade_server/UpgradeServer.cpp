@@ -11,6 +11,10 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -38,6 +42,54 @@ QString sha256Hex(const QString& path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+struct KeyFree
+{
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
+
+KeyPtr readSigningKey(const std::string& pem)
+{
+    if (pem.empty())
+        return nullptr;
+    BIO* bio = BIO_new_mem_buf(pem.data(), int(pem.size()));
+    if (!bio)
+        return nullptr;
+    pem_password_cb* noPassword = [](char*, int, int, void*) { return 0; };
+    KeyPtr key(PEM_read_bio_PrivateKey(bio, nullptr, noPassword, nullptr));
+    BIO_free(bio);
+    if (key && EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519)
+        key.reset();
+    ERR_clear_error();
+    return key;
+}
+
+// Base64 Ed25519 signature of the file's bytes, mapped as the client maps them;
+// empty when the file cannot be read or signed.
+QString signatureBase64(EVP_PKEY* key, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    static const uchar nothing = 0;
+    const qint64 size = file.size();
+    uchar* bytes = size > 0 ? file.map(0, size) : nullptr;
+    if (size > 0 && !bytes)
+        return QString();
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    QByteArray signature(64, '\0');
+    size_t length = size_t(signature.size());
+    const bool signedOk = context && EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key) == 1
+                          && EVP_DigestSign(context, reinterpret_cast<uchar*>(signature.data()), &length,
+                                            bytes ? bytes : &nothing, size_t(size))
+                                 == 1;
+    EVP_MD_CTX_free(context);
+    if (bytes)
+        file.unmap(bytes);
+    ERR_clear_error();
+    return signedOk ? QString::fromLatin1(signature.left(int(length)).toBase64()) : QString();
+}
+
 void replaceAll(std::string& text, const std::string& from, const std::string& to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -49,6 +101,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 struct UpgradeServer::Impl
 {
     UpgradeServerOptions options;
+    KeyPtr signingKey;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = -1;
@@ -85,7 +138,7 @@ std::string UpgradeServer::Impl::currentReply(const std::string& base) const
         for (const QFileInfo& file : files) {
             const QString url = QString::fromStdString(base) + QStringLiteral("/packages/")
                                 + QString::fromLatin1(QUrl::toPercentEncoding(file.fileName()));
-            modules.append(QJsonObject{
+            QJsonObject module{
                 {QStringLiteral("ID"), file.completeBaseName()},
                 {QStringLiteral("OutUrl"), url},
                 {QStringLiteral("IconUrl"), QString::fromStdString(base) + QStringLiteral("/icons/module.png")},
@@ -94,7 +147,10 @@ std::string UpgradeServer::Impl::currentReply(const std::string& base) const
                 {QStringLiteral("Size"), QString::number(double(file.size()) / 1048576.0, 'g', 17)},
                 {QStringLiteral("Version"), QStringLiteral("1.0")},
                 {QStringLiteral("Sha256"), sha256Hex(file.filePath())},
-            });
+            };
+            if (signingKey)
+                module.insert(QStringLiteral("Signature"), signatureBase64(signingKey.get(), file.filePath()));
+            modules.append(module);
         }
         const QJsonObject root{{QStringLiteral("retcode"), 0},
                                {QStringLiteral("value"), QJsonObject{{QStringLiteral("upgrade"), modules}}}};
@@ -181,6 +237,7 @@ UpgradeServer::UpgradeServer(const UpgradeServerOptions& options)
     : d(std::make_unique<Impl>())
 {
     d->options = options;
+    d->signingKey = readSigningKey(options.signingKeyPem);
     d->tls = !options.certFile.isEmpty() && !options.keyFile.isEmpty();
     if (d->tls)
         d->server = std::make_unique<httplib::SSLServer>(QFile::encodeName(options.certFile).constData(),
@@ -234,6 +291,11 @@ int UpgradeServer::port() const
     return d->port;
 }
 
+bool UpgradeServer::signs() const
+{
+    return bool(d->signingKey);
+}
+
 bool UpgradeServer::isTls() const
 {
     return d->tls;
@@ -267,6 +329,7 @@ std::string UpgradeServer::generatedReply() const
 {
     Impl copy;
     copy.options = d->options;
+    copy.signingKey = readSigningKey(d->options.signingKeyPem);
     return copy.currentReply(baseUrl());
 }
 

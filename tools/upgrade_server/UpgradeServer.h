@@ -19,6 +19,9 @@ struct UpgradeServerOptions
     QString certFile;                        // HTTPS when both are set
     QString keyFile;
     std::string releaseDate = "1";           // of the modules of a generated reply
+    // An Ed25519 private key (PEM, as `openssl genpkey -algorithm ed25519` writes it);
+    // when set, the generated reply signs every package it offers.
+    std::string signingKeyPem;
 };
 
 // One version query as the server saw it.
@@ -35,7 +38,8 @@ struct VersionQueryRecord
 // nonce and key, and serves package files of packageDir at /packages/<name>.
 // The reply is the one set with setVersionReply, where "${SERVER}" stands for the
 // server's own scheme and address, or else one generated from the package folder:
-// every file <ID>.<extension> becomes a module with its size and SHA-256.
+// every file <ID>.<extension> becomes a module with its size and SHA-256, and with a
+// Base64 Ed25519 "Signature" of its bytes when the server has a signing key.
 class UpgradeServer
 {
 public:
@@ -51,6 +55,8 @@ public:
     bool isTls() const;
     std::string address() const;   // "127.0.0.1:<port>", the svrurl of a cluster file
     std::string baseUrl() const;   // scheme + address
+    // True when signingKeyPem held an Ed25519 private key.
+    bool signs() const;
 
     void setVersionReply(const std::string& body);
     void useGeneratedReply();

@@ -2,12 +2,14 @@
 //
 //   kovara-upgrade-server --packages DIR --access-key-file FILE [--prefix /api]
 //       [--path /upgrade/version] [--port N] [--reply FILE] [--release-date N]
-//       [--cert FILE --cert-key FILE]
+//       [--cert FILE --cert-key FILE] [--private-key-file FILE]
 //
 // Without --reply every file <ID>.<ext> of DIR is offered as module ID with the given
 // release date; a reply file is sent as it stands, "${SERVER}" replaced by the
 // server's own scheme and address. The access key is read from a file so that it
-// never shows in the process list.
+// never shows in the process list. With --private-key-file (an Ed25519 private key in
+// PEM) every generated entry carries "Signature", the Base64 Ed25519 signature of its
+// package; a reply file is still sent as it stands.
 #include "tools/upgrade_server/UpgradeServer.h"
 
 #include <QCoreApplication>
@@ -57,7 +59,10 @@ int main(int argc, char* argv[])
                                   QStringLiteral("file"));
     const QCommandLineOption certKey(QStringLiteral("cert-key"), QStringLiteral("TLS private key (PEM)."),
                                      QStringLiteral("file"));
-    parser.addOptions({packages, keyFile, prefix, path, port, reply, releaseDate, cert, certKey});
+    const QCommandLineOption privateKey(QStringLiteral("private-key-file"),
+                                        QStringLiteral("Ed25519 private key (PEM) that signs the packages."),
+                                        QStringLiteral("file"));
+    parser.addOptions({packages, keyFile, prefix, path, port, reply, releaseDate, cert, certKey, privateKey});
     parser.process(app);
 
     if (!parser.isSet(packages) || !parser.isSet(keyFile)) {
@@ -78,8 +83,20 @@ int main(int argc, char* argv[])
     options.releaseDate = parser.value(releaseDate).toStdString();
     options.certFile = parser.value(cert);
     options.keyFile = parser.value(certKey);
+    if (parser.isSet(privateKey)) {
+        QFile signingKey(parser.value(privateKey));
+        if (!signingKey.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "kovara-upgrade-server: cannot read the private key file\n");
+            return 2;
+        }
+        options.signingKeyPem = signingKey.readAll().toStdString();
+    }
 
     kovara::tools::UpgradeServer server(options);
+    if (parser.isSet(privateKey) && !server.signs()) {
+        std::fprintf(stderr, "kovara-upgrade-server: the private key file holds no Ed25519 private key (PEM)\n");
+        return 2;
+    }
     if (parser.isSet(reply)) {
         QFile body(parser.value(reply));
         if (!body.open(QIODevice::ReadOnly)) {
@@ -92,8 +109,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "kovara-upgrade-server: cannot listen on 127.0.0.1\n");
         return 1;
     }
-    std::printf("kovara-upgrade-server: listening at %s%s%s/<nonce>\n", server.baseUrl().c_str(),
-                options.prefix.c_str(), options.path.c_str());
+    std::printf("kovara-upgrade-server: listening at %s%s%s/<nonce>%s\n", server.baseUrl().c_str(),
+                options.prefix.c_str(), options.path.c_str(), server.signs() ? ", signing packages" : "");
     std::fflush(stdout);
 
     std::signal(SIGINT, requestStop);

@@ -74,6 +74,10 @@ bool readModule(const Json::Value& element, ModuleVersion& module)
     if (!sha256Value.isNull() && !isSha256Hex(sha256))
         return false;
     module.strSha256 = sha256.toLower();
+    // Kept as sent and judged at download time, and only where a public key is set:
+    // without one a reply is read exactly as before.
+    const Json::Value signature = member(element, "Signature");
+    module.strSignature = signature.isString() ? readText(signature) : QString();
     module.strDesc = readText(member(element, "Desc"));
     module.releaseDate = readInt64(member(element, "ReleaseDate"));
     module.size = readText(member(element, "Size")).toDouble();

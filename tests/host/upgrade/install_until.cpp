@@ -2,7 +2,9 @@
 // <appDir>/Tmp/Packet and, when the step (staged, chunk, backed-up, replaced) is
 // reached for the count-th time, prints "stopped" and waits to be killed. Without a
 // stop it prints the operation's code and exits with it.
-#include "host/upgrade/Upgrade.h"
+#include "install/TreeInstaller.h"
+
+#include <KovaraAC/Upgrade.h>
 
 #include <QCoreApplication>
 #include <QMap>

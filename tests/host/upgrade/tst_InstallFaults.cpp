@@ -4,6 +4,7 @@
 // exactly as before (every file's content and mode, links, the set of folders) or
 // exactly as the packet makes it, and with the right code.
 #include "host/InstallRecovery.h"
+#include "host/upgrade/CopyDir.h"
 #include "install/InstallNotice.h"
 #include "install/TreeInstaller.h"
 #include "tests/support/FileTree.h"

@@ -1,7 +1,7 @@
 // startUpgrade starts <applicationDir>/Upgrade/Upgrade; the test puts a recording
 // script there, beside its own executable, for the cases that need one.
 #include "tests/support/LogCapture.h"
-#include "host/upgrade/Upgrade.h"
+#include <KovaraAC/Upgrade.h>
 
 #include "tests/support/TempAppDir.h"
 

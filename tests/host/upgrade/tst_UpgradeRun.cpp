@@ -1,6 +1,7 @@
 // CUpgrade::run(): the three operations, their signals, unpacking with the real 7z,
 // the disk check, installation with rollback, and a whole upgrade through the local
 // upgrade server on 127.0.0.1.
+#include "install/InstallPlan.h"
 #include "tests/support/LogCapture.h"
 #include "host/upgrade/catalogue/ModuleCatalogue.h"
 #include "host/upgrade/config/ServerClusterInfo.h"

@@ -268,8 +268,8 @@ void TestVersionQuery::readsEveryField()
 {
     const QByteArray body = R"({"value":{"upgrade":[
         {"ID":"A","OutUrl":"o","Url":"u","IconUrl":"i","Desc":"d","ReleaseDate":-7.9,"Size":"12.5","Version":"v",
-         "Sha256":"ABCDEF0123456789abcdef0123456789ABCDEF0123456789abcdef0123456789"},
-        {"ID":"B","Url":"u","IconUrl":"i","ReleaseDate":true,"Size":12},
+         "Sha256":"ABCDEF0123456789abcdef0123456789ABCDEF0123456789abcdef0123456789","Signature":"c2ln+/=="},
+        {"ID":"B","Url":"u","IconUrl":"i","ReleaseDate":true,"Size":12,"Signature":7},
         {"ID":"C","Url":"u","IconUrl":"i","ReleaseDate":9007199254740993,"Size":"many"}]}})";
     QVector<ModuleVersion> modules;
     QVERIFY(kovara::upgrade::parseVersionReply(body, modules));
@@ -285,6 +285,11 @@ void TestVersionQuery::readsEveryField()
     QCOMPARE(modules[1].releaseDate, qint64(1));
     QCOMPARE(modules[1].size, 0.0);  // a number, not a text
     QCOMPARE(modules[1].strSha256, QString());
+    // A signature is kept as sent, judged only at download time; one that is not a
+    // string counts as none.
+    QCOMPARE(modules[0].strSignature, QStringLiteral("c2ln+/=="));
+    QCOMPARE(modules[1].strSignature, QString());
+    QCOMPARE(modules[2].strSignature, QString());
     QCOMPARE(modules[2].releaseDate, qint64(9007199254740993LL));
     QCOMPARE(modules[2].size, 0.0);
 }

@@ -19,6 +19,9 @@ struct ModuleVersion
     // Lower-case hex SHA-256 of the package when the server gave one; the download
     // is checked against it before it is unpacked.
     QString strSha256;
+    // Base64 Ed25519 signature over the package's bytes when the server gave one;
+    // checked before unpacking when the deployment names a public key.
+    QString strSignature;
 };
 
 Q_DECLARE_METATYPE(ModuleVersion)

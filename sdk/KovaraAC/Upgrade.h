@@ -1,10 +1,8 @@
 #pragma once
 
-#include "host/upgrade/CopyDir.h"
-#include "host/upgrade/catalogue/ModuleVersion.h"
-#include "host/upgrade/net/UpgradeTypes.h"
-#include "install/TreeInstaller.h"
-#include "platform/kovara_export.h"
+#include <KovaraAC/KovaraExport.h>
+#include <KovaraAC/ModuleVersion.h>
+#include <KovaraAC/UpgradeTypes.h>
 
 #include <QFile>
 #include <QString>
@@ -14,6 +12,10 @@
 #include <atomic>
 
 struct ServerClusterInfo;
+
+namespace kovara::install {
+enum class InstallStep;
+}
 
 // The online upgrade engine: each run performs one operation on the engine's own
 // thread (version query, package download and unpacking, or installation) and

@@ -2,16 +2,20 @@
 
 #include "suite/Davrune/ShellWindow.h"
 #include "suite/Davrune/Translations.h"
+#include "suite/Davrune/UpgradeStartupCheck.h"
 
 #include "install/InstallNotice.h"
 
 #include <LXGui/LXMessageNotify.h>
 #include <LXGui/LXSingleton.h>
+#include <KovaraAC/Upgrade.h>
 #include <Ostrel/OstrelPaths.h>
 #include <Ostrel/QSystem.h>
 
 #include <QApplication>
 #include <QDir>
+
+#include <memory>
 
 namespace {
 
@@ -51,6 +55,11 @@ int DavrunePlugin::RunShell(const std::string& applicationName)
     const QString notice = noticeText(kovara::install::takeInstallNotice(appDir));
     if (!notice.isEmpty())
         LXSingleton<LXMessageNotify>::Instance().AddTextNotification(notice);
+    std::unique_ptr<UpgradeStartupCheck> upgradeCheck;
+    if (UpgradeStartupCheck::IsWanted(QSystem::GetInstance()->SettingsFilePath())) {
+        upgradeCheck = std::make_unique<UpgradeStartupCheck>(appDir, std::make_unique<CUpgrade>());
+        upgradeCheck->Start();
+    }
     QApplication::exec();
     const int action = window.exitAction();
     // Every plugin's DestroyUI runs while its code is still loaded.

@@ -2,6 +2,7 @@
 
 #include "suite/Davrune/ClientPluginHost.h"
 #include "suite/Davrune/MailSettingsDialog.h"
+#include "suite/Davrune/UpgradeDialog.h"
 #include "ui_ShellWindow.h"
 
 #include <LXPluginAPI/IWidget.h>
@@ -36,6 +37,7 @@ ShellWindow::ShellWindow(const QString& title, QWidget* parent)
         setStyleSheet(QString::fromUtf8(skin.readAll()));
     connect(ui->actionRestart, &QAction::triggered, this, &ShellWindow::OnRestart);
     connect(ui->actionReload, &QAction::triggered, this, &ShellWindow::OnReload);
+    connect(ui->actionCheckForUpdates, &QAction::triggered, this, &ShellWindow::OnCheckForUpdates);
     connect(ui->actionUpgrade, &QAction::triggered, this, &ShellWindow::OnUpgrade);
     connect(ui->actionQuit, &QAction::triggered, this, &ShellWindow::OnQuit);
     connect(ui->actionMailSettings, &QAction::triggered, this, &ShellWindow::OnMailSettings);
@@ -91,6 +93,18 @@ void ShellWindow::OnRestart()
 void ShellWindow::OnReload()
 {
     endWith(LXPluginAPI::ShellExitAction::Reload);
+}
+
+void ShellWindow::OnCheckForUpdates()
+{
+    UpgradeDialog dialog(QApplication::applicationDirPath(), this);
+    bool install = false;
+    connect(&dialog, &UpgradeDialog::InstallRequested, this, [&install] { install = true; });
+    dialog.CheckForUpdates();
+    dialog.exec();
+    // The host moves a new upgrader into place and starts it once the window has gone.
+    if (install)
+        endWith(LXPluginAPI::ShellExitAction::Upgrade);
 }
 
 void ShellWindow::OnUpgrade()

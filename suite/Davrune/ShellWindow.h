@@ -44,6 +44,7 @@ protected:
 private slots:
     void OnRestart();
     void OnReload();
+    void OnCheckForUpdates();
     void OnUpgrade();
     void OnQuit();
     void OnMailSettings();

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -74,6 +75,7 @@ private slots:
     void runsAgainAfterReload();
     void welcomeShowsWithoutModules();
     void lastUpgradeIsToldOnce();
+    void checkForUpdatesOpensTheUpgradeDialog();
 
 private:
     kovara::test::MainFormUnderTest m_mainForm{QStringLiteral(DAVRUNE_PLUGIN)};
@@ -169,6 +171,44 @@ void TestDavruneShell::lastUpgradeIsToldOnce()
     QVERIFY2(notify.ShownNotifications().first().contains(QStringLiteral("previous version has been restored")),
              qPrintable(notify.ShownNotifications().first()));
     QDir(appDir + QStringLiteral("/Log")).removeRecursively();
+}
+
+// System > Check for Updates... opens the upgrade dialog, which checks at once; here
+// no upgrade server is configured beside the test, and the dialog says so.
+void TestDavruneShell::checkForUpdatesOpensTheUpgradeDialog()
+{
+    QString status;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            auto* label = dialog->findChild<QLabel*>(QStringLiteral("statusLabel"));
+            if (dialog->objectName() != QLatin1String("UpgradeDialog") || !label
+                || label->text().startsWith(QStringLiteral("Checking")))
+                return;
+            status = label->text();
+            dialog->reject();
+            return;
+        }
+        QMainWindow* window = kovara::test::MainFormUnderTest::visibleWindow();
+        if (!window)
+            return;
+        if (status.isEmpty()) {
+            if (auto* action = window->findChild<QAction*>(QStringLiteral("actionCheckForUpdates")))
+                QTimer::singleShot(0, action, &QAction::trigger);
+        } else {
+            probe.stop();
+            window->close();
+        }
+    });
+    probe.start(50);
+    QTimer::singleShot(20000, &probe, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        QApplication::closeAllWindows();
+    });
+    QCOMPARE(m_shell->RunShell("Kovara-AC"), 0);
+    QVERIFY2(status.contains(QStringLiteral("list of installed modules")) || status.contains(QStringLiteral("No upgrade server")),
+             qPrintable(status));
 }
 
 QTEST_MAIN(TestDavruneShell)

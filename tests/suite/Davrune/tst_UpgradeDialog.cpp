@@ -1,0 +1,341 @@
+// "Check for Updates…" against the local upgrade server on 127.0.0.1, with the real
+// engine, the real 7z and real files: the offer, every failure told as a sentence,
+// a download whose bar reaches 100 only at its end, cancelling and closing mid-way.
+#include "host/upgrade/config/ServerClusterInfo.h"
+#include "suite/Davrune/UpgradeDialog.h"
+#include "suite/Davrune/UpgradeStartupCheck.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/UpgradeTestSupport.h"
+#include "tools/upgrade_server/UpgradeServer.h"
+
+#include <KovaraAC/ModuleCatalogue.h>
+#include <LXGui/LXMessageNotify.h>
+#include <LXGui/LXSingleton.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using kovara::test::EngineUnderTest;
+using kovara::test::FileTree;
+using kovara::tools::UpgradeServer;
+
+namespace {
+
+const char kAccessKey[] = "dialog-access-key";
+constexpr int kStepTimeoutMs = 60000;
+
+const QByteArray kCatalogue = "<Solution><SolutionS>"
+                              "<Solution id=\"Core\" name=\"Core module\"><Version>1.0</Version>"
+                              "<ReleaseDate>20260101</ReleaseDate><State>1</State><Desc>core</Desc><Size>0</Size></Solution>"
+                              "<Solution id=\"Extra\" name=\"Extra module\"><Version>1.0</Version>"
+                              "<ReleaseDate>20260101</ReleaseDate><State>2</State><Desc>extra</Desc><Size>0</Size></Solution>"
+                              "</SolutionS></Solution>";
+
+// A client's application directory, a package folder and the server serving it.
+struct Site
+{
+    explicit Site(const std::string& releaseDate)
+    {
+        kovara::tools::UpgradeServerOptions options;
+        options.key = kAccessKey;
+        options.packageDir = root.filePath(QStringLiteral("packages"));
+        options.releaseDate = releaseDate;
+        QDir().mkpath(options.packageDir);
+        server = std::make_unique<UpgradeServer>(options);
+    }
+
+    QString app() const { return root.filePath(QStringLiteral("app")); }
+
+    bool prepare(const QString& accessKey = QString::fromLatin1(kAccessKey))
+    {
+        if (!server->start() || !kovara::test::writeFileTree(app(), {{"Conf/System/SolutionVersion.xml", kCatalogue}})
+            || !QFile::link(kovara::test::systemSevenZip(), app() + QStringLiteral("/7z")))
+            return false;
+        ServerClusterInfo cluster;
+        cluster.prefix = QStringLiteral("/api");
+        cluster.path = QStringLiteral("/upgrade/version");
+        cluster.key = accessKey;
+        cluster.servers = {{QStringLiteral("test"), QString::fromStdString(server->address())}};
+        cluster.currServerIndex = 0;
+        return kovara::upgrade::saveServerClusterInfo(cluster, app() + QStringLiteral("/Conf/System/UpgradeServerCluster.xml"));
+    }
+
+    bool addPackage(const QString& name, const FileTree& content)
+    {
+        const QString staging = root.filePath(QStringLiteral("staging-") + name);
+        return kovara::test::writeFileTree(staging, content)
+               && kovara::test::make7z(staging, root.filePath(QStringLiteral("packages/")) + name);
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<UpgradeServer> server;
+};
+
+// The dialog with an engine of the test's application directory.
+struct DialogUnderTest
+{
+    explicit DialogUnderTest(const QString& app, qint64 fixedFreeSpace = -1)
+    {
+        auto engine = std::make_unique<EngineUnderTest>(app);
+        engine->fixedFreeSpace = fixedFreeSpace;
+        dialog = std::make_unique<UpgradeDialog>(app, std::move(engine));
+        status = dialog->findChild<QLabel*>(QStringLiteral("statusLabel"));
+        table = dialog->findChild<QTableWidget*>(QStringLiteral("moduleTable"));
+        progress = dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+        download = dialog->findChild<QPushButton*>(QStringLiteral("downloadButton"));
+        cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        install = dialog->findChild<QPushButton*>(QStringLiteral("installButton"));
+        dialog->show();
+    }
+    bool complete() const { return status && table && progress && download && cancel && install; }
+
+    std::unique_ptr<UpgradeDialog> dialog;
+    QLabel* status = nullptr;
+    QTableWidget* table = nullptr;
+    QProgressBar* progress = nullptr;
+    QPushButton* download = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* install = nullptr;
+};
+
+// Checks and waits until the offer (or a failure) shows.
+bool checked(DialogUnderTest& under)
+{
+    under.dialog->CheckForUpdates();
+    QElapsedTimer clock;
+    clock.start();
+    while (under.status->text().startsWith(QStringLiteral("Checking")) && clock.elapsed() < kStepTimeoutMs)
+        QTest::qWait(20);
+    return !under.status->text().startsWith(QStringLiteral("Checking"));
+}
+
+}  // namespace
+
+class TestUpgradeDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void upToDate();
+    void checkFailures_data();
+    void checkFailures();
+    void downloadsWithProgressThenInstalls();
+    void downloadFailures_data();
+    void downloadFailures();
+    void cancelAndCloseMidDownload_data();
+    void cancelAndCloseMidDownload();
+    void startupCheckTellsOnlyOfAnUpgrade_data();
+    void startupCheckTellsOnlyOfAnUpgrade();
+};
+
+void TestUpgradeDialog::initTestCase()
+{
+    QVERIFY2(!kovara::test::systemSevenZip().isEmpty(), "7z is needed (p7zip-full)");
+    kovara::test::useRandomAttributeKey();
+}
+
+void TestUpgradeDialog::upToDate()
+{
+    Site site("20260101");
+    QVERIFY(site.addPackage(QStringLiteral("Core.7z"), {{"core", "v2"}}));
+    QVERIFY(site.addPackage(QStringLiteral("Extra.7z"), {{"extra", "v2"}}));
+    QVERIFY(site.prepare());
+    DialogUnderTest under(site.app());
+    QVERIFY(under.complete());
+    QVERIFY(checked(under));
+    QCOMPARE(under.status->text(), QStringLiteral("The client is up to date."));
+    QVERIFY(!under.table->isVisible());
+    QVERIFY(!under.download->isEnabled());
+}
+
+void TestUpgradeDialog::checkFailures_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("code");
+    QTest::newRow("no server configured") << "no-cluster-file" << int(UpgradeOpReadConfigFailed);
+    QTest::newRow("server down") << "server-down" << int(UpgradeOpNetworkFailed);
+    QTest::newRow("wrong token") << "wrong-key" << int(UpgradeOpNetworkFailed);
+    QTest::newRow("bad reply") << "bad-reply" << int(UpgradeOpNetworkFailed);
+    QTest::newRow("installed module the server lacks") << "unknown-module" << int(UpgradeOpModuleInfoFailed);
+}
+
+void TestUpgradeDialog::checkFailures()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, code);
+    Site site("20261201");
+    QVERIFY(site.addPackage(QStringLiteral("Core.7z"), {{"core", "v2"}}));
+    if (fault != QLatin1String("unknown-module"))
+        QVERIFY(site.addPackage(QStringLiteral("Extra.7z"), {{"extra", "v2"}}));
+    QVERIFY(site.prepare(fault == QLatin1String("wrong-key") ? QStringLiteral("another key")
+                                                              : QString::fromLatin1(kAccessKey)));
+    if (fault == QLatin1String("no-cluster-file"))
+        QVERIFY(QFile::remove(site.app() + QStringLiteral("/Conf/System/UpgradeServerCluster.xml")));
+    if (fault == QLatin1String("server-down"))
+        site.server->stop();
+    if (fault == QLatin1String("bad-reply"))
+        site.server->setVersionReply("{\"ModuleList\": [");
+
+    DialogUnderTest under(site.app());
+    QVERIFY(checked(under));
+    QVERIFY2(under.status->text().contains(UpgradeDialog::ErrorText(UpgradeOpError(code))),
+             qPrintable(under.status->text()));
+    QVERIFY(under.status->text().contains(QStringLiteral("log")));
+    QVERIFY(!under.download->isEnabled());
+}
+
+void TestUpgradeDialog::downloadsWithProgressThenInstalls()
+{
+    Site site("20261201");
+    QVERIFY(site.addPackage(QStringLiteral("Core.7z"), {{"Solutions/libCore.so", QByteArray(3 << 20, 'c')}}));
+    QVERIFY(site.addPackage(QStringLiteral("Extra.7z"), {{"Solutions/libExtra.so", "extra v2"}}));
+    QVERIFY(site.prepare());
+    DialogUnderTest under(site.app());
+    QVERIFY(checked(under));
+    QCOMPARE(under.table->rowCount(), 2);
+    QCOMPARE(under.table->item(0, 0)->text(), QStringLiteral("Core module"));
+    QCOMPARE(under.table->item(0, 1)->text(), QStringLiteral("1.0"));
+    QVERIFY(under.download->isEnabled());
+
+    QList<int> values;
+    connect(under.progress, &QProgressBar::valueChanged, this, [&](int value) { values << value; });
+    QSignalSpy install(under.dialog.get(), &UpgradeDialog::InstallRequested);
+    under.download->click();
+    QTRY_VERIFY_WITH_TIMEOUT(under.install->isEnabled(), kStepTimeoutMs);
+    QVERIFY(!values.isEmpty());
+    QCOMPARE(values.last(), 100);
+    QCOMPARE(values.count(100), 1);
+    QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
+
+    const FileTree packet = kovara::test::readFileTree(site.app() + QStringLiteral("/Tmp/Packet"));
+    QCOMPARE(packet.value("Solutions/libExtra.so"), QByteArray("extra v2"));
+    // The catalogue the upgrade installs: the new releases, each module keeping its state.
+    QVector<ModuleVersion> upgraded;
+    QVERIFY(kovara::upgrade::readModuleVersions(site.app() + QStringLiteral("/Tmp/Packet/Conf/System/SolutionVersion.xml"),
+                                                upgraded));
+    QCOMPARE(upgraded.size(), 2);
+    QCOMPARE(upgraded.at(0).releaseDate, qint64(20261201));
+    QCOMPARE(upgraded.at(0).state, 1);
+    QCOMPARE(upgraded.at(1).state, 2);
+
+    under.install->click();
+    QCOMPARE(install.count(), 1);
+    QVERIFY(!under.dialog->isVisible());
+}
+
+void TestUpgradeDialog::downloadFailures_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("code");
+    QTest::newRow("corrupt package") << "corrupt" << int(UpgradeOpUnpackFailed);
+    QTest::newRow("package unlike its checksum") << "checksum" << int(UpgradeOpNetworkFailed);
+    QTest::newRow("not enough space") << "space" << int(UpgradeOpTestCanUpgradeFailed);
+}
+
+void TestUpgradeDialog::downloadFailures()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, code);
+    Site site("20261201");
+    QVERIFY(site.addPackage(QStringLiteral("Core.7z"), {{"core", "v2"}}));
+    QVERIFY(site.addPackage(QStringLiteral("Extra.7z"), {{"extra", "v2"}}));
+    QVERIFY(site.prepare());
+    const QString core = site.root.filePath(QStringLiteral("packages/Core.7z"));
+    if (fault == QLatin1String("corrupt")) {
+        // Not an archive, but exactly what the server describes.
+        QFile::remove(core);
+        QVERIFY(kovara::test::writeFileTree(site.root.filePath(QStringLiteral("packages")), {{"Core.7z", "not an archive"}}));
+    }
+    DialogUnderTest under(site.app(), fault == QLatin1String("space") ? 1 : -1);
+    QVERIFY(checked(under));
+    if (fault == QLatin1String("checksum")) {
+        QFile file(core);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("tampered");
+    }
+    under.download->click();
+    QTRY_VERIFY_WITH_TIMEOUT(under.download->isEnabled(), kStepTimeoutMs);
+    QVERIFY2(under.status->text().contains(UpgradeDialog::ErrorText(UpgradeOpError(code))),
+             qPrintable(under.status->text()));
+    QVERIFY(!under.install->isEnabled());
+    QVERIFY(!under.progress->isVisible());
+    QVERIFY(!QFileInfo::exists(site.app() + QStringLiteral("/Tmp")));
+}
+
+void TestUpgradeDialog::cancelAndCloseMidDownload_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("close") << true;
+}
+
+void TestUpgradeDialog::cancelAndCloseMidDownload()
+{
+    QFETCH(bool, close);
+    Site site("20261201");
+    QVERIFY(site.addPackage(QStringLiteral("Core.7z"), {{"core", QByteArray(1 << 20, 'c')}}));
+    QVERIFY(site.addPackage(QStringLiteral("Extra.7z"), {{"extra", "v2"}}));
+    QVERIFY(site.prepare());
+    DialogUnderTest under(site.app());
+    QVERIFY(checked(under));
+    site.server->holdPackagesAt(1000);
+    under.download->click();
+    QVERIFY(site.server->waitUntilHeld(kStepTimeoutMs));
+    QVERIFY(under.cancel->isEnabled());
+    if (close) {
+        under.dialog->close();  // returns once the download has ended
+        QVERIFY(!under.dialog->isVisible());
+    } else {
+        under.cancel->click();
+        QTRY_VERIFY_WITH_TIMEOUT(under.download->isEnabled(), kStepTimeoutMs);
+        QVERIFY2(under.status->text().contains(QStringLiteral("cancelled")), qPrintable(under.status->text()));
+        QVERIFY(!under.progress->isVisible());
+    }
+    site.server->releasePackages();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(site.app() + QStringLiteral("/Tmp")), kStepTimeoutMs);
+}
+
+void TestUpgradeDialog::startupCheckTellsOnlyOfAnUpgrade_data()
+{
+    QTest::addColumn<QByteArray>("serverRelease");
+    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("upgrade available") << QByteArray("20261201") << true << true;
+    QTest::newRow("up to date") << QByteArray("20260101") << true << false;
+    QTest::newRow("server down") << QByteArray("20261201") << false << false;
+}
+
+void TestUpgradeDialog::startupCheckTellsOnlyOfAnUpgrade()
+{
+    QFETCH(QByteArray, serverRelease);
+    QFETCH(bool, serverUp);
+    QFETCH(bool, told);
+    Site site(serverRelease.toStdString());
+    QVERIFY(site.addPackage(QStringLiteral("Core.7z"), {{"core", "v2"}}));
+    QVERIFY(site.addPackage(QStringLiteral("Extra.7z"), {{"extra", "v2"}}));
+    QVERIFY(site.prepare());
+    if (!serverUp)
+        site.server->stop();
+    LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
+    notify.ClearShownNotifications();
+
+    UpgradeStartupCheck check(site.app(), std::make_unique<EngineUnderTest>(site.app()));
+    QSignalSpy finished(&check, &UpgradeStartupCheck::Finished);
+    QVERIFY(check.Start());
+    QVERIFY(finished.wait(kStepTimeoutMs));
+    QCOMPARE(finished.at(0).at(0).toBool(), told);
+    QCOMPARE(notify.ShownNotifications().size(), told ? 1 : 0);
+
+    QVERIFY(kovara::test::writeFileTree(site.app(), {{"Conf/Settings.ini", "[Upgrade]\nCheckAtStart=true\n"}}));
+    QVERIFY(UpgradeStartupCheck::IsWanted(site.app() + QStringLiteral("/Conf/Settings.ini")));
+    QVERIFY(!UpgradeStartupCheck::IsWanted(site.app() + QStringLiteral("/Conf/None.ini")));
+}
+
+QTEST_MAIN(TestUpgradeDialog)
+#include "tst_UpgradeDialog.moc"

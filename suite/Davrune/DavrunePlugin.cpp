@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -55,6 +56,9 @@ int DavrunePlugin::RunShell(const std::string& applicationName)
     const QString notice = noticeText(kovara::install::takeInstallNotice(appDir));
     if (!notice.isEmpty())
         LXSingleton<LXMessageNotify>::Instance().AddTextNotification(notice);
+    const QString unattendedRecord = qEnvironmentVariable("KOVARA_UNATTENDED_UPGRADE");
+    if (!unattendedRecord.isEmpty())
+        QTimer::singleShot(0, &window, [&] { window.RunUnattendedUpgrade(unattendedRecord, notice); });
     std::unique_ptr<UpgradeStartupCheck> upgradeCheck;
     if (UpgradeStartupCheck::IsWanted(QSystem::GetInstance()->SettingsFilePath())) {
         upgradeCheck = std::make_unique<UpgradeStartupCheck>(appDir, std::make_unique<CUpgrade>());

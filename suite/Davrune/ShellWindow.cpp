@@ -13,8 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QLabel>
 #include <QListWidgetItem>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -105,6 +108,43 @@ void ShellWindow::OnCheckForUpdates()
     // The host moves a new upgrader into place and starts it once the window has gone.
     if (install)
         endWith(LXPluginAPI::ShellExitAction::Upgrade);
+}
+
+void ShellWindow::RunUnattendedUpgrade(const QString& recordFile, const QString& lastUpgradeNotice)
+{
+    auto record = [&recordFile](const QString& line) {
+        QFile file(recordFile);
+        if (file.open(QIODevice::Append | QIODevice::Text))
+            file.write(line.toUtf8() + '\n');
+    };
+    if (!lastUpgradeNotice.isEmpty()) {
+        record(QStringLiteral("notice: ") + lastUpgradeNotice);
+        endWith(LXPluginAPI::ShellExitAction::Quit);
+        return;
+    }
+    UpgradeDialog dialog(QApplication::applicationDirPath(), this);
+    bool install = false;
+    connect(&dialog, &UpgradeDialog::InstallRequested, this, [&install] { install = true; });
+    // Presses what the operator would press next, once each step has ended.
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, &dialog, [&dialog] {
+        if (!dialog.IsIdle())
+            return;
+        auto* download = dialog.findChild<QPushButton*>(QStringLiteral("downloadButton"));
+        auto* installButton = dialog.findChild<QPushButton*>(QStringLiteral("installButton"));
+        if (download->isEnabled())
+            download->click();
+        else if (installButton->isEnabled())
+            installButton->click();
+        else
+            dialog.close();
+    });
+    driver.start(100);
+    dialog.CheckForUpdates();
+    dialog.exec();
+    const auto* status = dialog.findChild<QLabel*>(QStringLiteral("statusLabel"));
+    record(install ? QStringLiteral("installing") : QStringLiteral("done: ") + status->text());
+    endWith(install ? LXPluginAPI::ShellExitAction::Upgrade : LXPluginAPI::ShellExitAction::Quit);
 }
 
 void ShellWindow::OnUpgrade()

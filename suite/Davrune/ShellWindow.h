@@ -33,6 +33,13 @@ public:
     // Ends every plugin's UI and unloads the plugins; their pages go with them.
     Q_INVOKABLE void UnloadClientPlugins();
 
+    // Unattended upgrade, for automation and the end-to-end test: checks, downloads
+    // and installs what is offered without asking, appending one line per outcome to
+    // recordFile ("installing", "done: <status>", "notice: <text>"). A notice of the
+    // last upgrade ends the run without a new check, so a failed upgrade is not retried
+    // in a loop.
+    void RunUnattendedUpgrade(const QString& recordFile, const QString& lastUpgradeNotice);
+
     // Message 22 of a module: the modal mail settings dialog, for an operator who
     // holds the system configuration right. True when the operator saved settings.
     bool OpenMailSettings();

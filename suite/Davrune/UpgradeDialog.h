@@ -32,6 +32,9 @@ public:
     // Starts the version query; the dialog shows its progress and outcome.
     void CheckForUpdates();
 
+    // True while no step (check or download) is running.
+    bool IsIdle() const { return m_step == Step::Idle; }
+
     // The sentence shown for an engine result code.
     static QString ErrorText(UpgradeOpError code);
 

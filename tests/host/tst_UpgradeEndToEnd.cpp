@@ -1,0 +1,151 @@
+// An upgrade across the real processes in a temporary application directory: the
+// real main window (unattended) checks the local upgrade server, downloads, and ends
+// with the upgrade action; the real host hands over to the real upgrader, which
+// installs and starts the client again; the new client finds nothing newer. With an
+// installation fault the old client comes back whole and tells of the failure.
+#include "host/upgrade/config/ServerClusterInfo.h"
+#include "platform/platform.h"
+#include "tests/support/FileTree.h"
+#include "tests/support/TempAppDir.h"
+#include "tests/support/UpgradeTestSupport.h"
+#include "tools/upgrade_server/UpgradeServer.h"
+
+#include <KovaraAC/ModuleCatalogue.h>
+
+#include <QProcess>
+#include <QtTest>
+
+using kovara::test::FileTree;
+using kovara::test::TempAppDir;
+
+namespace {
+
+const char kAccessKey[] = "end-to-end-access-key";
+const QStringList kModules{"KovaraAC", "Davrune", "Tamsic", "Upgrade"};
+constexpr int kUpgradeTimeoutMs = 180000;
+
+QStringList recordLines(const TempAppDir& client)
+{
+    QStringList lines = QString::fromUtf8(client.readFile(QStringLiteral("record.txt"))).split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    return lines;
+}
+
+bool runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+}  // namespace
+
+class TestUpgradeEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void upgradesAcrossProcesses_data();
+    void upgradesAcrossProcesses();
+};
+
+void TestUpgradeEndToEnd::initTestCase()
+{
+    QVERIFY2(!kovara::test::systemSevenZip().isEmpty(), "7z is needed (p7zip-full)");
+    kovara::test::useRandomAttributeKey();
+}
+
+void TestUpgradeEndToEnd::upgradesAcrossProcesses_data()
+{
+    QTest::addColumn<bool>("installFault");
+    QTest::newRow("installed and restarted") << false;
+    QTest::newRow("installation fault: the old client comes back") << true;
+}
+
+void TestUpgradeEndToEnd::upgradesAcrossProcesses()
+{
+    QFETCH(bool, installFault);
+
+    // The client as built, with its real main window and upgrader, and data files
+    // that each module's package replaces.
+    TempAppDir client;
+    QVERIFY(client.installHost());
+    QVERIFY(client.installShellPlugin(QStringLiteral(DAVRUNE_PLUGIN)));
+    QVERIFY(QDir().mkpath(client.filePath(QStringLiteral("Upgrade"))));
+    QVERIFY(QFile::copy(QStringLiteral(UPGRADER_PROGRAM), client.filePath(QStringLiteral("Upgrade/Upgrade"))));
+    QVERIFY(QFile::link(kovara::test::systemSevenZip(), client.filePath(QStringLiteral("7z"))));
+    QFile builtCatalogue(TempAppDir::builtAppDir() + QStringLiteral("/Conf/System/SolutionVersion.xml"));
+    QVERIFY(builtCatalogue.open(QIODevice::ReadOnly));
+    QVERIFY(client.writeFile(QStringLiteral("Conf/System/SolutionVersion.xml"), builtCatalogue.readAll()));
+    QTemporaryDir packages;
+    for (const QString& module : kModules) {
+        QVERIFY(client.writeFile(QStringLiteral("Data/%1.txt").arg(module), module.toUtf8() + " v1"));
+        QTemporaryDir staging;
+        QVERIFY(kovara::test::writeFileTree(staging.path(), {{QStringLiteral("Data/%1.txt").arg(module), module.toUtf8() + " v2"}}));
+        QVERIFY(kovara::test::make7z(staging.path(), packages.filePath(module + QStringLiteral(".7z"))));
+    }
+
+    kovara::tools::UpgradeServerOptions options;
+    options.key = kAccessKey;
+    options.packageDir = packages.path();
+    options.releaseDate = "20270301";
+    kovara::tools::UpgradeServer server(options);
+    QVERIFY(server.start());
+    ServerClusterInfo cluster;
+    cluster.prefix = QStringLiteral("/api");
+    cluster.path = QStringLiteral("/upgrade/version");
+    cluster.key = QString::fromLatin1(kAccessKey);
+    cluster.servers = {{QStringLiteral("test"), QString::fromStdString(server.address())}};
+    cluster.currServerIndex = 0;
+    QVERIFY(kovara::upgrade::saveServerClusterInfo(cluster, client.filePath(QStringLiteral("Conf/System/UpgradeServerCluster.xml"))));
+
+    const FileTree dataBefore = kovara::test::readFileTree(client.filePath(QStringLiteral("Data")));
+    const QByteArray catalogueBefore = client.readFile(QStringLiteral("Conf/System/SolutionVersion.xml"));
+    const QString blocked = client.filePath(QStringLiteral("Data/Tamsic.txt"));
+    if (installFault && !runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), blocked}))
+        QSKIP("chattr +i is not supported here, so no installation fault can be made");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KOVARA_UNATTENDED_UPGRADE"), client.filePath(QStringLiteral("record.txt")));
+    // The first client ends with the upgrade action once the download is complete.
+    QCOMPARE(client.runHost(env, kUpgradeTimeoutMs), 2);
+    // The upgrader waits for it, installs (or rolls back) and starts a client that
+    // reports once more.
+    QVERIFY(kovara::test::waitFor([&] { return recordLines(client).size() >= 2; }, kUpgradeTimeoutMs));
+    QVERIFY(kovara::test::waitFor([&] { return !kovara::platform::isProgramRunning(client.filePath(QStringLiteral("KovaraAC"))); },
+                                  kUpgradeTimeoutMs));
+    if (installFault)
+        runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), blocked});
+
+    const QStringList lines = recordLines(client);
+    const QString upgraderLog = QString::fromUtf8(client.readFile(QStringLiteral("Upgrade.log")));
+    QCOMPARE(lines.first(), QStringLiteral("installing"));
+    if (!installFault) {
+        QCOMPARE(lines.at(1), QStringLiteral("done: The client is up to date."));
+        FileTree expected;
+        for (const QString& module : kModules)
+            expected.insert(module + QStringLiteral(".txt"), module.toUtf8() + " v2");
+        QCOMPARE(kovara::test::readFileTree(client.filePath(QStringLiteral("Data"))), expected);
+        QVector<ModuleVersion> installed;
+        QVERIFY(kovara::upgrade::readModuleVersions(client.filePath(QStringLiteral("Conf/System/SolutionVersion.xml")),
+                                                    installed));
+        QCOMPARE(installed.size(), kModules.size());
+        for (const ModuleVersion& module : installed) {
+            QCOMPARE(module.releaseDate, qint64(20270301));
+            QCOMPARE(module.state, 1);
+        }
+        QVERIFY(!QFileInfo::exists(client.filePath(QStringLiteral("Tmp"))));
+        QVERIFY2(upgraderLog.contains(QStringLiteral("install: installed")), qPrintable(upgraderLog));
+        return;
+    }
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("notice: The last upgrade could not be installed")),
+             qPrintable(lines.join('\n')));
+    QCOMPARE(kovara::test::readFileTree(client.filePath(QStringLiteral("Data"))), dataBefore);
+    QCOMPARE(client.readFile(QStringLiteral("Conf/System/SolutionVersion.xml")), catalogueBefore);
+    QVERIFY(QFileInfo::exists(client.filePath(QStringLiteral("Tmp/Packet/Data/Tamsic.txt"))));
+    QVERIFY2(upgraderLog.contains(QStringLiteral("installation failed")), qPrintable(upgraderLog));
+}
+
+QTEST_GUILESS_MAIN(TestUpgradeEndToEnd)
+#include "tst_UpgradeEndToEnd.moc"

@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>InstallNotice</name>
+    <message>
+        <location filename="../../suite/Davrune/DavrunePlugin.cpp" line="28"/>
+        <source>The last upgrade was interrupted; the previous version has been restored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/DavrunePlugin.cpp" line="31"/>
+        <source>The last upgrade was interrupted and could not be undone completely; see the log for what is left.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/DavrunePlugin.cpp" line="35"/>
+        <source>The last upgrade could not be installed; the previous version is still in use.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MailSettingsDialog</name>
     <message>
         <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="14"/>
@@ -92,49 +110,235 @@
         <translation>&amp;System</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="57"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="58"/>
         <source>&amp;Restart</source>
         <translation>&amp;Restart</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="60"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="61"/>
         <source>Re&amp;load</source>
         <translation>Re&amp;load</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="63"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="64"/>
+        <source>&amp;Check for Updates...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="67"/>
         <source>&amp;Upgrade</source>
         <translation>&amp;Upgrade</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="66"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="70"/>
         <source>&amp;Mail Settings...</source>
         <translation>&amp;Mail Settings...</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="69"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="73"/>
         <source>&amp;Quit</source>
         <translation>&amp;Quit</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="70"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="74"/>
         <source>Ctrl+Q</source>
         <translation>Ctrl+Q</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="102"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="156"/>
         <source>No downloaded upgrade is waiting to be installed.</source>
         <translation>No downloaded upgrade is waiting to be installed.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="107"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="161"/>
         <source>Install the downloaded upgrade now? The client closes and starts again when it is done.</source>
         <translation>Install the downloaded upgrade now? The client closes and starts again when it is done.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="135"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="189"/>
         <source>The mail settings could not be saved to %1.</source>
         <translation>The mail settings could not be saved to %1.</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeDialog</name>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="14"/>
+        <source>Check for Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="37"/>
+        <source>Module</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="42"/>
+        <source>Installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="47"/>
+        <source>Offered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="52"/>
+        <source>Released</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="57"/>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="62"/>
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="96"/>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="103"/>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="110"/>
+        <source>Install and Restart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="117"/>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="32"/>
+        <source>%1 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="80"/>
+        <source>The list of installed modules (%1) cannot be read, so there is nothing to compare with the server&apos;s offer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="85"/>
+        <source>Checking for updates…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="99"/>
+        <source>The check for updates failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="104"/>
+        <source>The client is up to date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="134"/>
+        <source>%n module(s) can be upgraded, %1 to download.</source>
+        <translation>
+            <numerusform>%n module can be upgraded, %1 to download.</numerusform>
+            <numerusform>%n modules can be upgraded, %1 to download.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="144"/>
+        <source>Downloading…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="147"/>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="161"/>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="181"/>
+        <source>%1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="169"/>
+        <source>The download was cancelled; nothing was kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="176"/>
+        <source>The download failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="182"/>
+        <source>The upgrade is downloaded. Install it now? The client closes, the upgrade is installed, and the client starts again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="209"/>
+        <source>Cancelling…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="253"/>
+        <source>The log has the details.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="271"/>
+        <source>No module was chosen for the upgrade.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="273"/>
+        <source>There is not enough free disk space for the upgrade and its backup, or the client&apos;s folder cannot be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="276"/>
+        <source>The upgrade server could not be reached or refused the request, or a package did not pass its check.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="279"/>
+        <source>The folder for the download could not be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="281"/>
+        <source>No upgrade server is configured.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="283"/>
+        <source>A downloaded file could not be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="285"/>
+        <source>The upgrade server&apos;s reply does not list every installed module.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="287"/>
+        <source>A downloaded package could not be unpacked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="289"/>
+        <source>The upgrade failed with code %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeStartupCheck</name>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeStartupCheck.cpp" line="47"/>
+        <source>An upgrade is available: System &gt; Check for Updates... installs it.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>InstallNotice</name>
+    <message>
+        <location filename="../../suite/Davrune/DavrunePlugin.cpp" line="28"/>
+        <source>The last upgrade was interrupted; the previous version has been restored.</source>
+        <translation>上次升级被中断，已恢复为之前的版本。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/DavrunePlugin.cpp" line="31"/>
+        <source>The last upgrade was interrupted and could not be undone completely; see the log for what is left.</source>
+        <translation>上次升级被中断且未能完全撤销，遗留内容请查看日志。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/DavrunePlugin.cpp" line="35"/>
+        <source>The last upgrade could not be installed; the previous version is still in use.</source>
+        <translation>上次升级未能安装，仍在使用之前的版本。</translation>
+    </message>
+</context>
+<context>
     <name>MailSettingsDialog</name>
     <message>
         <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="14"/>
@@ -92,49 +110,234 @@
         <translation>系统(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="57"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="58"/>
         <source>&amp;Restart</source>
         <translation>重启(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="60"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="61"/>
         <source>Re&amp;load</source>
         <translation>重新加载(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="63"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="64"/>
+        <source>&amp;Check for Updates...</source>
+        <translation>检查更新(&amp;C)...</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="67"/>
         <source>&amp;Upgrade</source>
         <translation>升级(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="66"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="70"/>
         <source>&amp;Mail Settings...</source>
         <translation>邮件设置(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="69"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="73"/>
         <source>&amp;Quit</source>
         <translation>退出(&amp;Q)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="70"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="74"/>
         <source>Ctrl+Q</source>
         <translation>Ctrl+Q</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="102"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="156"/>
         <source>No downloaded upgrade is waiting to be installed.</source>
         <translation>没有等待安装的已下载升级。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="107"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="161"/>
         <source>Install the downloaded upgrade now? The client closes and starts again when it is done.</source>
         <translation>现在安装已下载的升级吗？客户端将关闭，安装完成后重新启动。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="135"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="189"/>
         <source>The mail settings could not be saved to %1.</source>
         <translation>邮件设置无法保存到 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeDialog</name>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="14"/>
+        <source>Check for Updates</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="37"/>
+        <source>Module</source>
+        <translation>模块</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="42"/>
+        <source>Installed</source>
+        <translation>已安装</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="47"/>
+        <source>Offered</source>
+        <translation>可升级至</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="52"/>
+        <source>Released</source>
+        <translation>发布日期</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="57"/>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="62"/>
+        <source>Description</source>
+        <translation>说明</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="96"/>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="103"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="110"/>
+        <source>Install and Restart</source>
+        <translation>安装并重启</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="117"/>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="32"/>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="80"/>
+        <source>The list of installed modules (%1) cannot be read, so there is nothing to compare with the server&apos;s offer.</source>
+        <translation>无法读取已安装模块列表（%1），无法与服务器提供的版本比较。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="85"/>
+        <source>Checking for updates…</source>
+        <translation>正在检查更新…</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="99"/>
+        <source>The check for updates failed.</source>
+        <translation>检查更新失败。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="104"/>
+        <source>The client is up to date.</source>
+        <translation>客户端已是最新版本。</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="134"/>
+        <source>%n module(s) can be upgraded, %1 to download.</source>
+        <translation>
+            <numerusform>%n 个模块可以升级，需下载 %1。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="144"/>
+        <source>Downloading…</source>
+        <translation>正在下载…</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="147"/>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="161"/>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="181"/>
+        <source>%1 of %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="169"/>
+        <source>The download was cancelled; nothing was kept.</source>
+        <translation>下载已取消，未保留任何文件。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="176"/>
+        <source>The download failed.</source>
+        <translation>下载失败。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="182"/>
+        <source>The upgrade is downloaded. Install it now? The client closes, the upgrade is installed, and the client starts again.</source>
+        <translation>升级已下载。现在安装吗？客户端将关闭，安装升级后重新启动。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="209"/>
+        <source>Cancelling…</source>
+        <translation>正在取消…</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="253"/>
+        <source>The log has the details.</source>
+        <translation>详细信息请查看日志。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="271"/>
+        <source>No module was chosen for the upgrade.</source>
+        <translation>未选择要升级的模块。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="273"/>
+        <source>There is not enough free disk space for the upgrade and its backup, or the client&apos;s folder cannot be written.</source>
+        <translation>磁盘空间不足以容纳升级及其备份，或客户端目录不可写。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="276"/>
+        <source>The upgrade server could not be reached or refused the request, or a package did not pass its check.</source>
+        <translation>无法连接升级服务器或服务器拒绝了请求，或升级包未通过校验。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="279"/>
+        <source>The folder for the download could not be created.</source>
+        <translation>无法创建下载目录。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="281"/>
+        <source>No upgrade server is configured.</source>
+        <translation>未配置升级服务器。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="283"/>
+        <source>A downloaded file could not be written.</source>
+        <translation>无法写入下载的文件。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="285"/>
+        <source>The upgrade server&apos;s reply does not list every installed module.</source>
+        <translation>升级服务器的应答未列出所有已安装模块。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="287"/>
+        <source>A downloaded package could not be unpacked.</source>
+        <translation>无法解压下载的升级包。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="289"/>
+        <source>The upgrade failed with code %1.</source>
+        <translation>升级失败，错误码 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeStartupCheck</name>
+    <message>
+        <location filename="../../suite/Davrune/UpgradeStartupCheck.cpp" line="47"/>
+        <source>An upgrade is available: System &gt; Check for Updates... installs it.</source>
+        <translation>有可用的升级：请通过 系统 &gt; 检查更新... 安装。</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "install/TreeInstaller.h"
 
+#include "install/FileCopy.h"
 #include "platform/FileSystem.h"
 
 #include <QDebug>
@@ -19,7 +20,6 @@ namespace {
 const char* const kJournalName = "Install.journal";
 const char* const kLockName = "Install.lock";
 const char* const kBackupName = "Backup";
-constexpr qint64 kChunk = 1 << 20;
 // Names of what a failed rollback leaves, in its one log line.
 constexpr int kNamedLeftovers = 5;
 
@@ -205,35 +205,8 @@ private:
     {
         if (existsOrIsLink(to) && !QFile::remove(to))
             return false;
-        QFile source(from);
-        QFile target(to);
-        if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
-            || !target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return false;
-        QByteArray buffer(int(kChunk), Qt::Uninitialized);
-        bool ok = true;
-        for (qint64 done = 0;;) {
-            const qint64 read = source.read(buffer.data(), buffer.size());
-            if (read <= 0) {
-                ok = read == 0;
-                break;
-            }
-            if (target.write(buffer.constData(), read) != read) {
-                ok = false;
-                break;
-            }
-            done += read;
-            if (done < source.size())
-                step(InstallStep::ChunkWritten);
-        }
-        ok = ok && target.setPermissions(source.permissions());
-        if (ok && !kovara::platform::flushesWholeFileSystem())
-            ok = kovara::platform::flushToDisk(target);
-        target.close();
-        ok = ok && target.error() == QFileDevice::NoError;
-        if (!ok)
-            target.remove();
-        return ok;
+        return copyFileData(from, to, !kovara::platform::flushesWholeFileSystem(),
+                            [this] { step(InstallStep::ChunkWritten); });
     }
 
     bool backUp(const InstallEntry& entry)

@@ -1,6 +1,7 @@
 #include "host/upgrade/CopyDir.h"
 
 #include "host/upgrade/UpgradeLog.h"
+#include "install/FileCopy.h"
 #include "install/TreeInstaller.h"
 
 #include <QDir>
@@ -43,37 +44,11 @@ private:
     QString m_levelBackupDir;
 };
 
-// QFile::copy moves data in 4 KiB pieces through a temporary file; an installation
-// copies every file twice (backup and replacement), so this copies in 1 MiB pieces
-// straight into the new file, removing it again when the copy fails. Like QFile::copy
-// it never overwrites, follows links and keeps the permissions.
+// Every copy of the installation's files: large pieces, permissions kept, nothing
+// left behind when it fails; like QFile::copy it never overwrites and follows links.
 bool copyFile(const QString& from, const QString& to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
-    QFile target(to);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return false;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    bool ok = true;
-    for (;;) {
-        const qint64 read = source.read(buffer.data(), buffer.size());
-        if (read <= 0) {
-            ok = read == 0;
-            break;
-        }
-        if (target.write(buffer.constData(), read) != read) {
-            ok = false;
-            break;
-        }
-    }
-    ok = ok && target.setPermissions(source.permissions());
-    target.close();
-    ok = ok && target.error() == QFileDevice::NoError;
-    if (!ok)
-        target.remove();
-    return ok;
+    return kovara::install::copyFileData(from, to);
 }
 
 enum class Step { Done, Failed, Skipped };

@@ -3,7 +3,6 @@
 // with the upgrade action; the real host hands over to the real upgrader, which
 // installs and starts the client again; the new client finds nothing newer. With an
 // installation fault the old client comes back whole and tells of the failure.
-#include "host/upgrade/config/ServerClusterInfo.h"
 #include "platform/platform.h"
 #include "tests/support/FileTree.h"
 #include "tests/support/TempAppDir.h"
@@ -92,13 +91,7 @@ void TestUpgradeEndToEnd::upgradesAcrossProcesses()
     options.releaseDate = "20270301";
     kovara::tools::UpgradeServer server(options);
     QVERIFY(server.start());
-    ServerClusterInfo cluster;
-    cluster.prefix = QStringLiteral("/api");
-    cluster.path = QStringLiteral("/upgrade/version");
-    cluster.key = QString::fromLatin1(kAccessKey);
-    cluster.servers = {{QStringLiteral("test"), QString::fromStdString(server.address())}};
-    cluster.currServerIndex = 0;
-    QVERIFY(kovara::upgrade::saveServerClusterInfo(cluster, client.filePath(QStringLiteral("Conf/System/UpgradeServerCluster.xml"))));
+    QVERIFY(kovara::test::writeLocalClusterFile(client.path(), server.address(), QString::fromLatin1(kAccessKey)));
 
     const FileTree dataBefore = kovara::test::readFileTree(client.filePath(QStringLiteral("Data")));
     const QByteArray catalogueBefore = client.readFile(QStringLiteral("Conf/System/SolutionVersion.xml"));

@@ -1,6 +1,7 @@
 #include "tests/support/UpgradeTestSupport.h"
 
 #include "host/upgrade/config/AttributeCipher.h"
+#include "host/upgrade/config/ServerClusterInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,18 @@ QByteArray opensslEnc(const QByteArray& keyHex, const QByteArray& input, bool pa
 QString systemSevenZip()
 {
     return QStandardPaths::findExecutable(QStringLiteral("7z"));
+}
+
+bool writeLocalClusterFile(const QString& appDir, const std::string& address, const QString& accessKey)
+{
+    ServerClusterInfo cluster;
+    cluster.prefix = QStringLiteral("/api");
+    cluster.path = QStringLiteral("/upgrade/version");
+    cluster.key = accessKey;
+    cluster.servers = {{QStringLiteral("test"), QString::fromStdString(address)}};
+    cluster.currServerIndex = 0;
+    return QDir().mkpath(appDir + QStringLiteral("/Conf/System"))
+           && kovara::upgrade::saveServerClusterInfo(cluster, appDir + QStringLiteral("/Conf/System/UpgradeServerCluster.xml"));
 }
 
 bool make7z(const QString& sourceDir, const QString& archive)

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QString>
 
+#include <string>
+
 namespace kovara::test {
 
 // A fresh random attribute key for this process, set through KOVARA_ATTRIBUTE_KEY;
@@ -20,6 +22,11 @@ QString encryptedAttribute(const QString& text);
 // it writes, or empty with ok false.
 QByteArray opensslEnc(const QByteArray& keyHex, const QByteArray& input, bool pad, bool* ok);
 
+
+// Writes <appDir>/Conf/System/UpgradeServerCluster.xml naming one server, "test" (asked
+// over plain HTTP) at address, with the request pieces "/api" and "/upgrade/version"
+// that the local upgrade server answers by default.
+bool writeLocalClusterFile(const QString& appDir, const std::string& address, const QString& accessKey);
 
 // A 7z archive of everything below sourceDir, made with the system's 7z.
 bool make7z(const QString& sourceDir, const QString& archive);

@@ -137,6 +137,17 @@ int main(int argc, char** argv)
             written << path;
     };
 
+    // A check that has ended, drawn as it ended.
+    auto checkAndGrab = [&](const QString& name) {
+        UpgradeDialog dialog(appDir, std::make_unique<DemoEngine>(appDir));
+        dialog.setStyleSheet(styleSheet);
+        dialog.show();
+        dialog.CheckForUpdates();
+        auto* status = dialog.findChild<QLabel*>(QStringLiteral("statusLabel"));
+        waitFor([&] { return !status->text().startsWith(QStringLiteral("Checking")); });
+        grab(dialog, name);
+    };
+
     {
         UpgradeDialog dialog(appDir, std::make_unique<DemoEngine>(appDir));
         dialog.setStyleSheet(styleSheet);
@@ -162,24 +173,10 @@ int main(int argc, char** argv)
         QFile::remove(appDir + QStringLiteral("/Conf/System/SolutionVersion.xml"));
         QFile::copy(appDir + QStringLiteral("/Tmp/Packet/Conf/System/SolutionVersion.xml"),
                     appDir + QStringLiteral("/Conf/System/SolutionVersion.xml"));
-        UpgradeDialog dialog(appDir, std::make_unique<DemoEngine>(appDir));
-        dialog.setStyleSheet(styleSheet);
-        dialog.show();
-        dialog.CheckForUpdates();
-        auto* status = dialog.findChild<QLabel*>(QStringLiteral("statusLabel"));
-        waitFor([&] { return !status->text().startsWith(QStringLiteral("Checking")); });
-        grab(dialog, QStringLiteral("up-to-date"));
+        checkAndGrab(QStringLiteral("up-to-date"));
     }
-    {
-        server.stop();
-        UpgradeDialog dialog(appDir, std::make_unique<DemoEngine>(appDir));
-        dialog.setStyleSheet(styleSheet);
-        dialog.show();
-        dialog.CheckForUpdates();
-        auto* status = dialog.findChild<QLabel*>(QStringLiteral("statusLabel"));
-        waitFor([&] { return !status->text().startsWith(QStringLiteral("Checking")); });
-        grab(dialog, QStringLiteral("failed"));
-    }
+    server.stop();
+    checkAndGrab(QStringLiteral("failed"));
     QTextStream(stdout) << written.join(QLatin1Char('\n')) << '\n';
     return written.size() == 6 ? 0 : 1;
 }

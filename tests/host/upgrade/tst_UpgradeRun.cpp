@@ -4,7 +4,6 @@
 #include "install/InstallPlan.h"
 #include "tests/support/LogCapture.h"
 #include "host/upgrade/catalogue/ModuleCatalogue.h"
-#include "host/upgrade/config/ServerClusterInfo.h"
 #include "tools/upgrade_server/UpgradeServer.h"
 #include "tests/support/UpgradeTestSupport.h"
 
@@ -551,13 +550,7 @@ void TestUpgradeRun::wholeUpgradeOnLoopback()
                                                      "<Solution id=\"Extra\" name=\"Extra\"><Version>1</Version>"
                                                      "<ReleaseDate>10</ReleaseDate><State>0</State></Solution>"
                                                      "</SolutionS></Solution>"}}));
-    ServerClusterInfo cluster;
-    cluster.prefix = QStringLiteral("/api");
-    cluster.path = QStringLiteral("/upgrade/version");
-    cluster.key = QString::fromLatin1(kAccessKey);
-    cluster.servers = {{QStringLiteral("test"), QString::fromStdString(m_server->address())}};
-    cluster.currServerIndex = 0;
-    QVERIFY(saveServerClusterInfo(cluster, app() + QStringLiteral("/Conf/System/UpgradeServerCluster.xml")));
+    QVERIFY(kovara::test::writeLocalClusterFile(app(), m_server->address(), QString::fromLatin1(kAccessKey)));
 
     QVector<ModuleVersion> local;
     QVERIFY(readModuleVersions(catalogue, local));

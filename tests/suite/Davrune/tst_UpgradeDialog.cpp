@@ -1,7 +1,6 @@
 // "Check for Updates…" against the local upgrade server on 127.0.0.1, with the real
 // engine, the real 7z and real files: the offer, every failure told as a sentence,
 // a download whose bar reaches 100 only at its end, cancelling and closing mid-way.
-#include "host/upgrade/config/ServerClusterInfo.h"
 #include "suite/Davrune/UpgradeDialog.h"
 #include "suite/Davrune/UpgradeStartupCheck.h"
 #include "tests/support/FileTree.h"
@@ -56,13 +55,7 @@ struct Site
         if (!server->start() || !kovara::test::writeFileTree(app(), {{"Conf/System/SolutionVersion.xml", kCatalogue}})
             || !QFile::link(kovara::test::systemSevenZip(), app() + QStringLiteral("/7z")))
             return false;
-        ServerClusterInfo cluster;
-        cluster.prefix = QStringLiteral("/api");
-        cluster.path = QStringLiteral("/upgrade/version");
-        cluster.key = accessKey;
-        cluster.servers = {{QStringLiteral("test"), QString::fromStdString(server->address())}};
-        cluster.currServerIndex = 0;
-        return kovara::upgrade::saveServerClusterInfo(cluster, app() + QStringLiteral("/Conf/System/UpgradeServerCluster.xml"));
+        return kovara::test::writeLocalClusterFile(app(), server->address(), accessKey);
     }
 
     bool addPackage(const QString& name, const FileTree& content)

@@ -2,7 +2,6 @@
 // what the local upgrade server signed, with the real 7z, before anything is unpacked.
 #include "tests/support/LogCapture.h"
 #include "tests/support/UpgradeTestSupport.h"
-#include "host/upgrade/config/ServerClusterInfo.h"
 #include "host/upgrade/net/PackageSignature.h"
 #include "tools/upgrade_server/UpgradeServer.h"
 
@@ -220,14 +219,7 @@ void TestPackageSignature::startServer(bool signs, const QByteArray& privatePem)
     QCOMPARE(m_server->signs(), signs);
     QVERIFY(m_server->start());
 
-    ServerClusterInfo cluster;
-    cluster.prefix = QStringLiteral("/api");
-    cluster.path = QStringLiteral("/upgrade/version");
-    cluster.key = QString::fromLatin1(kAccessKey);
-    cluster.servers = {{QStringLiteral("test"), QString::fromStdString(m_server->address())}};
-    cluster.currServerIndex = 0;
-    const QString clusterFile = app() + QStringLiteral("/Conf/System/UpgradeServerCluster.xml");
-    QVERIFY(kovara::upgrade::saveServerClusterInfo(cluster, clusterFile));
+    QVERIFY(kovara::test::writeLocalClusterFile(app(), m_server->address(), QString::fromLatin1(kAccessKey)));
 }
 
 bool TestPackageSignature::makePackage(const QString& name, const kovara::test::FileTree& tree)

@@ -54,8 +54,6 @@ public:
     {
     }
 
-    const InstallJournal& journal() const { return m_journal; }
-
     bool begin()
     {
         return setState(InstallState::Preparing);

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -125,12 +126,12 @@ bool writeFile(const QString& path, const QByteArray& content, QFileDevice::Perm
     return file.setPermissions(file.permissions() | extra);
 }
 
+// Content that differs with seed and is the same on every run.
 QByteArray filler(const QByteArray& seed, int size)
 {
-    QByteArray bytes;
-    bytes.reserve(size);
-    while (bytes.size() < size)
-        bytes += QCryptographicHash::hash(seed + QByteArray::number(bytes.size()), QCryptographicHash::Sha256);
+    QByteArray bytes(size + 3, Qt::Uninitialized);
+    QRandomGenerator generator{qHash(seed)};
+    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), (size + 3) / 4);
     bytes.truncate(size);
     return bytes;
 }

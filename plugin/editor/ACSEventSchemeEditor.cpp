@@ -1,22 +1,98 @@
 #include "plugin/editor/ACSEventSchemeEditor.h"
 
+#include "plugin/editor/ACSEventCopyToPopup.h"
+#include "plugin/editor/ACSEventNotifyEditor.h"
+#include "plugin/editor/QNoFocusItemDelegate.h"
+#include "plugin/editor/SchemePageRules.h"
+#include "plugin/editor/alarm_out/QAlarmOutEditor.h"
+#include "plugin/editor/defence_time/QAlarmDefenceTimeEditor.h"
+#include "plugin/entry/LogicServices.h"
+#include "plugin/model/EventSource.h"
+#include "ui_ACSEventSchemeEditor.h"
+
+#include <LXGui/LXMessageNotify.h>
+#include <Ostrel/AlarmSchemeCommon.h>
+#include <Ostrel/AlarmSchemeManager.h>
+#include <Ostrel/QCommon.h>
+#include <Ostrel/QRecoverSubWndBase.h>
+#include <Ostrel/QSystem.h>
+#include <SKVR/ACSGroupTreeModel.h>
+#include <SKVR/ACSTreeModelExpand.h>
+#include <SKVR/GroupTreeCtrl.h>
+#include <SKVR/IDeviceManager.h>
+#include <Wendric/CommonFun.h>
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QStandardItem>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tamsic::SchemePageRules;
+
+// The modes SetEventSource is told: a door shows its three event groups, a device
+// its alarm inputs, anything else nothing.
+constexpr int kModeNone = -1;
+constexpr int kModeDoor = 3;
+constexpr int kModeDevice = 4;
+// The shared services' recovery query is answered only in this system mode.
+constexpr int kRecoverMode = 4;
+constexpr int kAlarmInRowHeight = 24;
+constexpr int kMarkSize = 16;
+
+const char* const kDeviceIcon = "./Skin/theme1/AlarmCtrl/device.png";
+const char* const kAlarmInIcon = "./Skin/theme1/AlarmCtrl/alarm.png";
+
+// The device manager's records carry names as 8-bit text.
+QString NameOf(const std::string& strName)
+{
+    return QString::fromLatin1(strName.c_str());
+}
+
+// The armed mark beside an alarm input, in the item widget of its second column.
+QLabel* MarkOf(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    QWidget* cell = tree->itemWidget(item, 1);
+    return cell ? cell->findChild<QLabel*>() : nullptr;
+}
+
+QWidget* NewMarkCell()
+{
+    auto* cell = new QWidget;
+    cell->setFixedHeight(kAlarmInRowHeight);
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* mark = new QLabel(cell);
+    mark->setObjectName(QStringLiteral("lblPix"));
+    mark->setFixedSize(kMarkSize, kMarkSize);
+    mark->hide();
+    layout->addWidget(mark);
+    layout->addStretch();
+    return cell;
+}
+
+}  // namespace
 
 ACSEventSchemeEditor::ACSEventSchemeEditor(QWidget* parent)
     : QFrame(parent)
-    , m_label(new QLabel(this))
+    , ui(new Ui::ACSEventSchemeEditor)
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("ACSEventSchemeEditor"));
-    m_label->setObjectName(QStringLiteral("lblPlaceholder"));
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setWordWrap(true);
-    m_label->setText(tr("Event configuration: alarm schemes of doors, devices and alarm inputs."));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_label);
+    WendricMdl::CommonFun::SetStyleSheet(this, QString(), QString(), QStringLiteral("Tamsic"));
 }
 
-ACSEventSchemeEditor::~ACSEventSchemeEditor() = default;
+ACSEventSchemeEditor::~ACSEventSchemeEditor()
+{
+    delete m_deviceTreeModel;
+}
 
 void ACSEventSchemeEditor::Init(Tamsic::ManagerRegistry* registry)
 {
@@ -24,9 +100,565 @@ void ACSEventSchemeEditor::Init(Tamsic::ManagerRegistry* registry)
         return;
     m_initialised = true;
     m_registry = registry;
+    m_currentOptionButton = ui->buttonGroupType->checkedButton();
+    m_iExternalType = ExternalAlarmEventType;
+
+    CreateDeviceTree();
+    ui->treeAlarmIn->setItemDelegate(new QNoFocusItemDelegate(this));
+    // The style's minimum section would widen the mark column past its 28 pixels.
+    ui->treeAlarmIn->header()->setMinimumSectionSize(AlarmInMarkColumnWidth);
+    CreateSubEditors();
+    FillEventLists();
+    FitAlarmInColumns();
+    ui->treeAlarmIn->viewport()->installEventFilter(this);
+    ConnectControls();
+
+    OnOptionBtnClicked();
+    OnTabBtnClicked();
+    SetEventSource(QString(), kModeNone);
+
+    m_schemesLoaded = AlarmSchemeManager::Instance()->GetSchemeStore()->LoadAlarmSchemes(&m_schemes) == 0;
+    if (!m_schemesLoaded)
+        LXSingleton<LXMessageNotify>::Instance().AddTextNotification(NotLoadedText());
+}
+
+QString ACSEventSchemeEditor::NotLoadedText()
+{
+    return tr("The stored event schemes could not be read, so saving is off to keep them from being "
+              "overwritten. Open the page again when the store is available.");
 }
 
 void ACSEventSchemeEditor::Uninit()
 {
     m_registry = nullptr;
+}
+
+void ACSEventSchemeEditor::CreateDeviceTree()
+{
+    Tamsic::LogicServices& services = Tamsic::LogicServices::Instance();
+    m_deviceTree = new SKVRComponent::GroupTreeCtrl(ui->wndDevTree);
+    auto* layout = new QHBoxLayout(ui->wndDevTree);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(m_deviceTree);
+
+    m_deviceTree->SetDeviceManager(services.deviceManager);
+    m_deviceTreeModel = new SKVRModel::ACSGroupTreeModel(
+        services.deviceManager, SKVRModel::TreeModeAccessControl, this);
+    m_deviceTreeModel->SetExpandInterface(services.acsTreeExpand);
+    m_deviceTree->SetModel(m_deviceTreeModel);
+    m_deviceTree->SetDragDropMode(0);
+    m_deviceTree->HideNodeEmap(true);
+    m_deviceTree->AddDeviceWhiteList(SKVRLogic::DEVICE_TYPE_ACS);
+    m_deviceTree->AddChannelWhiteList(SKVRLogic::CHANNEL_KIND_DOOR);
+
+    connect(m_deviceTree, &SKVRComponent::GroupTreeCtrl::SignalClicked, this,
+            &ACSEventSchemeEditor::OnGroupTreeFocusChanged);
+    connect(m_deviceTree, &SKVRComponent::GroupTreeCtrl::SignalSearchChanged, this,
+            &ACSEventSchemeEditor::OnGroupTreeFocusChanged);
+    if (services.acsTreeExpand)
+        connect(services.acsTreeExpand.data(), &SKVRModel::ACSTreeModelExpand::SignalRemoveDevice,
+                this, &ACSEventSchemeEditor::OnRemoveDevice);
+}
+
+void ACSEventSchemeEditor::CreateSubEditors()
+{
+    m_notifyEditor = new ACSEventNotifyEditor(ui->wndSubSetting);
+    m_alarmOutEditor = new QAlarmOutEditor(ui->wndSubSetting);
+    m_defenceTimeEditor = new QAlarmDefenceTimeEditor(ui->wndSubSetting);
+    auto* layout = new QHBoxLayout(ui->wndSubSetting);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_notifyEditor);
+    layout->addWidget(m_alarmOutEditor);
+    layout->addWidget(m_defenceTimeEditor);
+}
+
+void ACSEventSchemeEditor::FillEventLists()
+{
+    const QList<QPair<QAlarmListItemView*, QList<int>>> lists = {
+        {ui->listAlarm, AlarmSchemeCommon::ACSAlarmEvent},
+        {ui->listAbnormal, AlarmSchemeCommon::ACSAbnormalEvent},
+        {ui->listNormal, AlarmSchemeCommon::ACSNormalEvent},
+    };
+    for (const auto& list : lists) {
+        list.first->SetSubAreaVisible(false);
+        for (int iType : list.second)
+            list.first->AddItem(QCommon::GetAlarmNameByType(iType), iType);
+    }
+}
+
+void ACSEventSchemeEditor::ConnectControls()
+{
+    connect(ui->buttonGroupType, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked),
+            this, &ACSEventSchemeEditor::OnOptionBtnClicked);
+    connect(ui->buttonGroupTab, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked),
+            this, &ACSEventSchemeEditor::OnTabBtnClicked);
+    connect(ui->btnOpenStatus, &QAbstractButton::toggled, this,
+            &ACSEventSchemeEditor::OnOpenStatusChanged);
+    connect(ui->btnSave, &QAbstractButton::clicked, this, &ACSEventSchemeEditor::OnSave);
+    connect(ui->btnCopyTo, &QAbstractButton::clicked, this, &ACSEventSchemeEditor::OnCopyTo);
+}
+
+void ACSEventSchemeEditor::FitAlarmInColumns()
+{
+    QTreeWidget* tree = ui->treeAlarmIn;
+    tree->setColumnWidth(0, AlarmInNameColumnWidth(tree->viewport()->width()));
+    tree->setColumnWidth(1, AlarmInMarkColumnWidth);
+}
+
+// --- Choosing the event source ----------------------------------------------
+
+void ACSEventSchemeEditor::OnGroupTreeFocusChanged()
+{
+    SKVRLogic::IDeviceManager* manager = Tamsic::LogicServices::Instance().deviceManager;
+    if (!manager)
+        return;
+    const QStandardItem* item = m_deviceTree->GetSelectedItem();
+    if (!item) {
+        SetEventSource(QString(), kModeNone);
+        return;
+    }
+    const int64_t iId = item->data(SKVRModel::RoleNodeId).toLongLong();
+    const int iNodeKind = item->data(SKVRModel::RoleNodeKind).toInt();
+
+    QString strId;
+    int iMode = kModeNone;
+    if (iNodeKind == SKVRModel::NodeKindChannel) {
+        SKVRLogic::ChannelInfo info;
+        if (manager->GetChannelInfo(iId, info) == SKVRLogic::RESULT_OK) {
+            SKVRLogic::IDevice* device = manager->GetDevice(info.iDevUniqueId);
+            SKVRLogic::IChannel* channel = device ? device->GetChannel(info.iKind, info.iIndex) : nullptr;
+            if (device && channel && device->IsAvailable() && channel->IsAvailable() &&
+                info.iKind == SKVRLogic::CHANNEL_KIND_DOOR) {
+                strId = EventSource::DoorId(info.iDevUniqueId, info.iChannelId);
+                iMode = kModeDoor;
+            }
+            if (channel)
+                channel->Release();
+            if (device)
+                device->Release();
+        }
+    } else if (iNodeKind == SKVRModel::NodeKindDevice) {
+        if (manager->IsDeviceAvailable(iId) &&
+            manager->GetDeviceType(iId) == SKVRLogic::DEVICE_TYPE_ACS) {
+            strId = EventSource::DeviceId(iId);
+            iMode = kModeDevice;
+        }
+    }
+    SetEventSource(strId, iMode);
+}
+
+void ACSEventSchemeEditor::SetEventSource(const QString& strId, int iMode)
+{
+    ui->wndOption->setEnabled(!strId.isEmpty());
+    ui->wndSettings->setEnabled(!strId.isEmpty());
+    if (strId == m_strCurrentSource)
+        return;
+
+    StoreCurrent();
+    m_strCurrentSource = strId;
+    m_iCurrentType = -1;
+    LoadAlarmInTree(strId);
+    if (strId.isEmpty()) {
+        m_strCurrentSource.clear();
+        m_iCurrentType = -1;
+        m_strExternalSource.clear();
+        ShowRecord(AlarmInfo());
+        RefreshMarks();
+        return;
+    }
+    ShowTypePage(iMode);
+}
+
+void ACSEventSchemeEditor::ShowTypePage(int iMode)
+{
+    for (QAbstractButton* button : ui->buttonGroupType->buttons())
+        button->hide();
+    if (iMode == kModeDoor) {
+        ui->btnAlarm->show();
+        ui->btnAbnormal->show();
+        ui->btnNormal->show();
+        ui->btnAlarm->click();
+    } else if (iMode == kModeDevice) {
+        ui->btnExternalAlarm->show();
+        ui->btnExternalAlarm->setCheckable(true);
+        ui->btnExternalAlarm->click();
+    }
+}
+
+void ACSEventSchemeEditor::LoadAlarmInTree(const QString& strId)
+{
+    QTreeWidget* tree = ui->treeAlarmIn;
+    tree->clear();
+    SKVRLogic::IDeviceManager* manager = Tamsic::LogicServices::Instance().deviceManager;
+    const QStringList fields = strId.split(QLatin1Char('$'));
+    bool bNumber = false;
+    const int64_t iDevUniqueId = fields.first().toLongLong(&bNumber);
+    SKVRLogic::DeviceInfo device;
+    if (!manager || strId.isEmpty() || !bNumber ||
+        manager->GetDeviceInfo(iDevUniqueId, device) != SKVRLogic::RESULT_OK)
+        return;
+
+    const bool bAcsDevice = manager->GetDeviceType(iDevUniqueId) == SKVRLogic::DEVICE_TYPE_ACS;
+    std::vector<int64_t> vecChannelIds = device.vecChannelIds;
+    std::sort(vecChannelIds.begin(), vecChannelIds.end());
+    QList<QPair<QString, QString>> inputs;  // name, event source id
+    for (int64_t iChannelId : vecChannelIds) {
+        SKVRLogic::ChannelInfo channel;
+        if (manager->GetChannelInfo(iChannelId, channel) == SKVRLogic::RESULT_OK &&
+            channel.iKind == SKVRLogic::CHANNEL_KIND_ALARM_IN)
+            inputs.append({NameOf(channel.strName),
+                           EventSource::AlarmInId(iDevUniqueId, iChannelId, bAcsDevice)});
+    }
+    if (inputs.isEmpty())
+        return;
+
+    auto* top = new QTreeWidgetItem(tree, QStringList(NameOf(device.strName)));
+    top->setData(0, Qt::UserRole, QVariant());
+    top->setIcon(0, QIcon(QString::fromLatin1(kDeviceIcon)));
+    for (const auto& input : qAsConst(inputs)) {
+        auto* child = new QTreeWidgetItem(top, QStringList(input.first));
+        child->setData(0, Qt::UserRole, input.second);
+        child->setIcon(0, QIcon(QString::fromLatin1(kAlarmInIcon)));
+        tree->setItemWidget(child, 1, NewMarkCell());
+    }
+    tree->setCurrentItem(top->child(0));
+    tree->expandAll();
+}
+
+// --- Groups and tabs -----------------------------------------------------------
+
+void ACSEventSchemeEditor::OnOptionBtnClicked()
+{
+    RebuildOptionSeparators();
+    StoreCurrent();
+    m_currentOptionButton = ui->buttonGroupType->checkedButton();
+    m_strExternalSource.clear();
+    m_iCurrentType = -1;
+    ui->wndSettings->setEnabled(true);
+
+    const QList<QPair<QAbstractButton*, QAlarmListItemView*>> groups = {
+        {ui->btnAlarm, ui->listAlarm},
+        {ui->btnAbnormal, ui->listAbnormal},
+        {ui->btnNormal, ui->listNormal},
+    };
+    for (const auto& group : groups)
+        disconnect(group.second, &QAlarmListItemView::SignalCurrentItemChanged, this,
+                   &ACSEventSchemeEditor::OnTypeSelectionChanged);
+    disconnect(ui->treeAlarmIn, &QTreeWidget::currentItemChanged, this,
+               &ACSEventSchemeEditor::OnAlarmInChanged);
+
+    QAlarmListItemView* shown = nullptr;
+    for (const auto& group : groups) {
+        const bool bChecked = group.first->isChecked();
+        group.second->setVisible(bChecked);
+        if (bChecked)
+            shown = group.second;
+    }
+    if (shown) {
+        ui->treeAlarmIn->hide();
+        m_iCurrentType = shown->CurrentType();
+        connect(shown, &QAlarmListItemView::SignalCurrentItemChanged, this,
+                &ACSEventSchemeEditor::OnTypeSelectionChanged);
+    } else {
+        ui->treeAlarmIn->show();
+        const QTreeWidgetItem* current = ui->treeAlarmIn->currentItem();
+        const QVariant data = current ? current->data(0, Qt::UserRole) : QVariant();
+        ui->wndSettings->setEnabled(data.isValid());
+        if (data.isValid())
+            m_strExternalSource = data.toString();
+        connect(ui->treeAlarmIn, &QTreeWidget::currentItemChanged, this,
+                &ACSEventSchemeEditor::OnAlarmInChanged);
+    }
+    LoadCurrent();
+}
+
+void ACSEventSchemeEditor::RebuildOptionSeparators()
+{
+    QLayout* layout = ui->wndOption->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget(); widget && widget->objectName() == "separator")
+            delete widget;
+        delete item;
+    }
+
+    QList<QWidget*> widgets;
+    for (QAbstractButton* button : ui->buttonGroupType->buttons()) {
+        if (button->isHidden())
+            continue;
+        widgets << button;
+        if (button->isChecked()) {
+            widgets << ui->wndContainer;
+        } else {
+            auto* separator = new QWidget(ui->wndOption);
+            separator->setObjectName(QStringLiteral("separator"));
+            separator->setFixedHeight(2);
+            widgets << separator;
+        }
+    }
+    if (!widgets.isEmpty() && widgets.last()->objectName() == "separator")
+        delete widgets.takeLast();
+
+    auto* grid = static_cast<QGridLayout*>(layout);
+    for (int iRow = 0; iRow < widgets.size(); ++iRow)
+        grid->addWidget(widgets.at(iRow), iRow, 0);
+}
+
+void ACSEventSchemeEditor::OnTabBtnClicked()
+{
+    PlaceTabButtons();
+    m_notifyEditor->hide();
+    m_alarmOutEditor->hide();
+    m_defenceTimeEditor->hide();
+    if (ui->btnNotify->isChecked())
+        m_notifyEditor->show();
+    if (ui->btnAlarmOut->isChecked())
+        m_alarmOutEditor->show();
+    if (ui->btnDefTime->isChecked())
+        m_defenceTimeEditor->show();
+}
+
+void ACSEventSchemeEditor::PlaceTabButtons()
+{
+    const QList<QAbstractButton*> buttons = ui->buttonGroupTab->buttons();
+    QVector<QSize> sizes;
+    for (const QAbstractButton* button : buttons)
+        sizes << button->size();
+    const QVector<QRect> geometries =
+        TabButtonGeometries(sizes, ui->wndTabContainer->height());
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons.at(i)->setGeometry(geometries.at(i));
+    // The first tab lies on top of the second, and so on; the checked one above all.
+    for (int i = buttons.size() - 1; i >= 0; --i)
+        buttons.at(i)->raise();
+    if (QAbstractButton* checked = ui->buttonGroupTab->checkedButton())
+        checked->raise();
+}
+
+// --- The scheme on screen ------------------------------------------------------
+
+void ACSEventSchemeEditor::OnTypeSelectionChanged(QString strName, int iType)
+{
+    Q_UNUSED(strName)
+    if (iType == m_iCurrentType)
+        return;
+    StoreCurrent();
+    m_iCurrentType = iType;
+    LoadCurrent();
+}
+
+void ACSEventSchemeEditor::OnAlarmInChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
+{
+    if (current == previous)
+        return;
+    StoreCurrent();
+    const QVariant data = current ? current->data(0, Qt::UserRole) : QVariant();
+    ui->wndSettings->setEnabled(data.isValid());
+    m_strExternalSource = data.isValid() ? data.toString() : QString();
+    LoadCurrent();
+}
+
+bool ACSEventSchemeEditor::CurrentKey(bool bExternal, AlarmSchemeKey& key) const
+{
+    if (bExternal && !m_strExternalSource.isEmpty()) {
+        key = qMakePair(m_strExternalSource, m_iExternalType);
+        return true;
+    }
+    if (m_strCurrentSource.isEmpty() || m_iCurrentType < 0)
+        return false;
+    return ToSchemeKey(m_strCurrentSource, m_iCurrentType, key);
+}
+
+void ACSEventSchemeEditor::StoreCurrent()
+{
+    AlarmSchemeKey key;
+    if (!CurrentKey(m_currentOptionButton == ui->btnExternalAlarm, key))
+        return;
+    AlarmInfo& info = m_schemes[key];
+    info.bOpen = ui->btnOpenStatus->isToggled();
+    m_notifyEditor->GetNotify(info);
+    m_alarmOutEditor->GetAlarmOut(info.alarmOutLinks);
+    m_defenceTimeEditor->GetDefenceTime(&info.defenceTimes);
+}
+
+void ACSEventSchemeEditor::LoadCurrent()
+{
+    const bool bExternal = ui->btnExternalAlarm->isChecked();
+    const QString strSource = bExternal ? m_strExternalSource : m_strCurrentSource;
+    const int32_t iType = bExternal ? m_iExternalType : m_iCurrentType;
+    ui->lblSettingType->setText(QCommon::GetAlarmNameByType(iType));
+
+    AlarmInfo info;
+    if (!strSource.isEmpty() && iType >= 0) {
+        AlarmSchemeKey key;
+        if (!ToSchemeKey(strSource, iType, key))
+            return;
+        info = m_schemes[key];
+    }
+    RefreshMarks();
+    ShowRecord(info);
+}
+
+void ACSEventSchemeEditor::ShowRecord(const AlarmInfo& info)
+{
+    ui->btnOpenStatus->setToggle(info.bOpen);
+    m_notifyEditor->SetNotify(info);
+    m_alarmOutEditor->SetAlarmOut(info.alarmOutLinks);
+    m_defenceTimeEditor->SetDefenceTime(&info.defenceTimes);
+}
+
+void ACSEventSchemeEditor::OnOpenStatusChanged(bool bOpen)
+{
+    AlarmSchemeKey key;
+    if (!CurrentKey(ui->btnExternalAlarm->isChecked(), key))
+        return;
+    m_schemes[key].bOpen = bOpen;
+    RefreshMarks();
+}
+
+void ACSEventSchemeEditor::RefreshMarks()
+{
+    const QList<QPair<QAbstractButton*, QPair<QAlarmListItemView*, QList<int>>>> groups = {
+        {ui->btnAlarm, {ui->listAlarm, AlarmSchemeCommon::ACSAlarmEvent}},
+        {ui->btnAbnormal, {ui->listAbnormal, AlarmSchemeCommon::ACSAbnormalEvent}},
+        {ui->btnNormal, {ui->listNormal, AlarmSchemeCommon::ACSNormalEvent}},
+    };
+    for (const auto& group : groups) {
+        if (!group.first->isChecked())
+            continue;
+        for (int iType : group.second.second) {
+            AlarmSchemeKey key;
+            const bool bKey = ToSchemeKey(m_strCurrentSource, iType, key);
+            const auto found = bKey ? m_schemes.constFind(key) : m_schemes.constEnd();
+            group.second.first->SetItemMark(iType, found != m_schemes.constEnd() && found->bOpen);
+        }
+    }
+    if (!ui->btnExternalAlarm->isChecked())
+        return;
+    QTreeWidgetItem* top = ui->treeAlarmIn->topLevelItem(0);
+    for (int i = 0; top && i < top->childCount(); ++i) {
+        QTreeWidgetItem* child = top->child(i);
+        const QVariant data = child->data(0, Qt::UserRole);
+        const auto found = data.isValid()
+                               ? m_schemes.constFind(qMakePair(data.toString(), m_iExternalType))
+                               : m_schemes.constEnd();
+        if (QLabel* mark = MarkOf(ui->treeAlarmIn, child))
+            mark->setVisible(found != m_schemes.constEnd() && found->bOpen);
+    }
+}
+
+// --- Save, copy, removal -------------------------------------------------------
+
+void ACSEventSchemeEditor::OnSave()
+{
+    LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
+    if (!m_schemesLoaded) {
+        notify.AddTextNotification(NotLoadedText());
+        return;
+    }
+    StoreCurrent();
+    const int iResult =
+        AlarmSchemeManager::Instance()->GetSchemeStore()->SaveAlarmSchemes(m_schemes);
+    // The map stays as it is either way, so a failed save can simply be retried.
+    if (iResult == 0)
+        notify.AddTextNotification(tr("Event schemes saved."));
+    else
+        notify.AddTextNotification(
+            tr("The event schemes could not be saved. Your changes are kept: press Save to try again."));
+}
+
+void ACSEventSchemeEditor::OnCopyTo()
+{
+    int iMode = 0;
+    if (m_strCurrentSource.isEmpty() || m_iCurrentType < 0) {
+        if (m_strExternalSource.isEmpty())
+            return;
+        iMode = ACSEventCopyToPopup::ModeAlarmIn;
+    } else {
+        SKVRLogic::IDeviceManager* manager = Tamsic::LogicServices::Instance().deviceManager;
+        QStringList fields;
+        if (!manager || !EventSource::SplitId(m_strCurrentSource, fields))
+            return;
+        SKVRLogic::IDevice* device = manager->GetDevice(fields.at(0).toLongLong());
+        if (!device)
+            return;
+        SKVRLogic::ChannelInfo channel;
+        if (device->GetType() == SKVRLogic::DEVICE_TYPE_ACS &&
+            manager->GetChannelInfo(fields.at(3).toLongLong(), channel) == SKVRLogic::RESULT_OK)
+            iMode = ACSEventCopyToPopup::ModeDoor;
+        device->Release();
+        if (iMode == 0)
+            return;
+    }
+
+    StoreCurrent();
+    auto* popup = new ACSEventCopyToPopup(iMode, ui->btnCopyTo);
+    connect(popup, &ACSEventCopyToPopup::SignalCopyTo, this, &ACSEventSchemeEditor::OnCopyToImp);
+    popup->setModal(true);
+    popup->show();
+}
+
+void ACSEventSchemeEditor::OnCopyToImp(QList<QString> listTargets)
+{
+    const auto* popup = qobject_cast<ACSEventCopyToPopup*>(sender());
+    if (!popup)
+        return;
+    if (popup->GetMode() == ACSEventCopyToPopup::ModeDoor)
+        CopyImpl(m_strCurrentSource, listTargets,
+                 AlarmSchemeCommon::ACSAlarmEvent + AlarmSchemeCommon::ACSAbnormalEvent +
+                     AlarmSchemeCommon::ACSNormalEvent);
+    else if (popup->GetMode() == ACSEventCopyToPopup::ModeAlarmIn)
+        CopyImpl(m_strExternalSource, listTargets, {ExternalAlarmEventType});
+}
+
+void ACSEventSchemeEditor::CopyImpl(const QString& strSource, const QList<QString>& listTargets,
+                                    const QList<int>& listTypes)
+{
+    if (strSource.isEmpty())
+        return;
+    if (CopySchemes(m_schemes, strSource, listTargets, listTypes))
+        RefreshMarks();
+}
+
+void ACSEventSchemeEditor::OnRemoveDevice(int64_t iDevUniqueId)
+{
+    RemoveDeviceSchemes(m_schemes, iDevUniqueId);
+    if (BelongsToDevice(m_strCurrentSource, iDevUniqueId))
+        m_strCurrentSource.clear();
+    // The selected alarm input went with its device: storing the editors under it
+    // at the next selection change would bring its record back.
+    if (BelongsToDevice(m_strExternalSource, iDevUniqueId)) {
+        m_strExternalSource.clear();
+        const QSignalBlocker blocker(ui->treeAlarmIn);
+        ui->treeAlarmIn->clear();
+    }
+}
+
+// --- Events ----------------------------------------------------------------------
+
+bool ACSEventSchemeEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->treeAlarmIn->viewport() && event->type() == QEvent::Resize) {
+        const bool bResult = QFrame::eventFilter(watched, event);
+        FitAlarmInColumns();
+        return bResult;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void ACSEventSchemeEditor::customEvent(QEvent* event)
+{
+    if (event->type() != static_cast<QEvent::Type>(QCustomCommandEvent::EventTypeValue))
+        return;
+    const auto* command = static_cast<QCustomCommandEvent*>(event);
+    if (QSystem::GetInstance()->GetMode() != kRecoverMode ||
+        command->iCommand != QCustomCommandEvent::CommandRecoverWindow || !command->ppResult)
+        return;
+    *command->ppResult = new QRecoverSubWndBase(command->iParam, MODULE_INDEX_ACS_EVENT_CONFIG,
+                                                QByteArray("QRecoverSubWndBase"), !isHidden());
+}
+
+void ACSEventSchemeEditor::showEvent(QShowEvent* event)
+{
+    Q_UNUSED(event)
 }

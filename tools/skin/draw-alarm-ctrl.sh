@@ -75,4 +75,15 @@ draw SubOpen.png 10 -stroke '#8a97a8' -strokewidth 12 -fill none \
 draw SubClose.png 10 -stroke '#8a97a8' -strokewidth 12 -fill none \
     -draw "path 'M 26,14 L 54,40 L 26,66'"
 
+# Alarm-input tree of the scheme page (16 x 16): the controller, a box with its
+# status light, and each alarm input, an amber bell.
+draw device.png 16 \
+    -stroke '#8a97a8' -strokewidth 10 -fill '#2a3a50' -draw 'roundrectangle 10,22 118,106 12,12' \
+    -stroke none -fill '#3aaa24' -draw 'circle 34,64 34,76' \
+    -fill '#8a97a8' -draw 'rectangle 56,52 102,60' -draw 'rectangle 56,70 102,78'
+draw alarm.png 16 \
+    -stroke none -fill '#e0a030' \
+    -draw "path 'M 64,10 C 92,10 104,34 104,62 L 104,86 L 118,102 L 10,102 L 24,86 L 24,62 C 24,34 36,10 64,10 Z'" \
+    -draw 'circle 64,112 64,124'
+
 echo "drew $(ls "$out" | wc -l) images in $out"

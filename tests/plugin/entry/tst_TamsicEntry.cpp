@@ -76,6 +76,9 @@ private:
 void TestTamsicEntry::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The page loads the scheme store when it is created: keep it in the temporary
+    // directory, not beside the test program.
+    qputenv("KOVARA_DATA_DIR", m_dir.filePath(QStringLiteral("data")).toUtf8());
     QFile site(m_dir.filePath(QStringLiteral("Site.json")));
     QVERIFY(site.open(QIODevice::WriteOnly));
     site.write(kSite);

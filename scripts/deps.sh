@@ -11,6 +11,7 @@ PACKAGES=(
     libcpp-httplib-dev
     p7zip-full
     xvfb x11-apps x11-utils imagemagick
+    fonts-wqy-microhei
 )
 
 missing=()

@@ -145,19 +145,24 @@
         <translation>Ctrl+Q</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="156"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="160"/>
         <source>No downloaded upgrade is waiting to be installed.</source>
         <translation>No downloaded upgrade is waiting to be installed.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="161"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="165"/>
         <source>Install the downloaded upgrade now? The client closes and starts again when it is done.</source>
         <translation>Install the downloaded upgrade now? The client closes and starts again when it is done.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="189"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="194"/>
         <source>The mail settings could not be saved to %1.</source>
         <translation>The mail settings could not be saved to %1.</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="227"/>
+        <source>Some changes on a page have not been saved. Save them now?</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -145,19 +145,24 @@
         <translation>Ctrl+Q</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="156"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="160"/>
         <source>No downloaded upgrade is waiting to be installed.</source>
         <translation>没有等待安装的已下载升级。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="161"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="165"/>
         <source>Install the downloaded upgrade now? The client closes and starts again when it is done.</source>
         <translation>现在安装已下载的升级吗？客户端将关闭，安装完成后重新启动。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="189"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="194"/>
         <source>The mail settings could not be saved to %1.</source>
         <translation>邮件设置无法保存到 %1。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="227"/>
+        <source>Some changes on a page have not been saved. Save them now?</source>
+        <translation>页面上有未保存的修改，是否现在保存？</translation>
     </message>
 </context>
 <context>

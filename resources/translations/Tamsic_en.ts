@@ -46,8 +46,56 @@
 <context>
     <name>ACSEventSchemeEditor</name>
     <message>
-        <source>Event configuration: alarm schemes of doors, devices and alarm inputs.</source>
-        <translation>Event configuration: alarm schemes of doors, devices and alarm inputs.</translation>
+        <source>Form</source>
+        <translation type="unfinished">Form</translation>
+    </message>
+    <message>
+        <source>Alarm Event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abnormal Event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal Event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>External Event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Defence Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The stored event schemes could not be read, so saving is off to keep them from being overwritten. Open the page again when the store is available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Event schemes saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The event schemes could not be saved. Your changes are kept: press Save to try again.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

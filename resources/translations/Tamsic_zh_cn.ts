@@ -46,8 +46,56 @@
 <context>
     <name>ACSEventSchemeEditor</name>
     <message>
-        <source>Event configuration: alarm schemes of doors, devices and alarm inputs.</source>
-        <translation>事件配置：门、设备和报警输入的报警方案。</translation>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Alarm Event</source>
+        <translation>报警事件</translation>
+    </message>
+    <message>
+        <source>Abnormal Event</source>
+        <translation>异常事件</translation>
+    </message>
+    <message>
+        <source>Normal Event</source>
+        <translation>普通事件</translation>
+    </message>
+    <message>
+        <source>External Event</source>
+        <translation>外部事件</translation>
+    </message>
+    <message>
+        <source>Notify</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Alarm Out</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>Defence Time</source>
+        <translation>布防时间</translation>
+    </message>
+    <message>
+        <source>Copy to</source>
+        <translation>复制到</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>The stored event schemes could not be read, so saving is off to keep them from being overwritten. Open the page again when the store is available.</source>
+        <translation>无法读取已存储的事件方案，为避免覆盖已暂停保存。请在存储可用后重新打开本页面。</translation>
+    </message>
+    <message>
+        <source>Event schemes saved.</source>
+        <translation>事件方案已保存。</translation>
+    </message>
+    <message>
+        <source>The event schemes could not be saved. Your changes are kept: press Save to try again.</source>
+        <translation>事件方案保存失败。您的修改已保留，请再次点击“保存”重试。</translation>
     </message>
 </context>
 <context>

@@ -33,7 +33,8 @@ enum Result : int {
     RESULT_UNKNOWN_ID = -1,
 };
 
-// A device record. Names are 8-bit strings (the site file's names are ASCII).
+// A device record. Names (here and in ChannelInfo) are UTF-8: convert them with
+// QString::fromStdString or fromUtf8, never as Latin-1 or the local code page.
 struct DeviceInfo
 {
     int64_t iDevUniqueId = -1;

@@ -15,6 +15,18 @@ namespace SKVRComponent {
 
 using SKVRModel::GroupTreeModel;
 
+namespace {
+
+// A list change can drop thousands of rows. Each removal walks the view's
+// persistent indexes, one per expanded row, so on a large site removing them from
+// an expanded tree takes seconds; FiltersChanged expands every row again after.
+void CollapseBeforeListChange(QTreeView* view)
+{
+    view->collapseAll();
+}
+
+}  // namespace
+
 GroupTreeCtrl::GroupTreeCtrl(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("GroupTreeCtrl"));
@@ -98,24 +110,28 @@ void GroupTreeCtrl::EnableCheckBox(bool bEnable)
 
 void GroupTreeCtrl::AddDeviceWhiteList(int iDeviceType)
 {
+    CollapseBeforeListChange(m_view);
     m_filter->AddDeviceWhite(iDeviceType);
     FiltersChanged();
 }
 
 void GroupTreeCtrl::AddChannelWhiteList(int iChannelKind)
 {
+    CollapseBeforeListChange(m_view);
     m_filter->AddChannelWhite(iChannelKind);
     FiltersChanged();
 }
 
 void GroupTreeCtrl::AddDeviceBlackList(int iDeviceType)
 {
+    CollapseBeforeListChange(m_view);
     m_filter->AddDeviceBlack(iDeviceType);
     FiltersChanged();
 }
 
 void GroupTreeCtrl::AddChannelBlackList(int iChannelKind)
 {
+    CollapseBeforeListChange(m_view);
     m_filter->AddChannelBlack(iChannelKind);
     FiltersChanged();
 }

@@ -115,7 +115,7 @@ QStandardItem* GroupTreeModel::MakeDeviceItem(int64_t iDevUniqueId)
     if (m_manager->GetDeviceInfo(iDevUniqueId, device) != SKVRLogic::RESULT_OK)
         return nullptr;
 
-    auto* item = new QStandardItem(QString::fromLatin1(device.strName.c_str()));
+    auto* item = new QStandardItem(QString::fromStdString(device.strName));
     item->setEditable(false);
     item->setData(QVariant::fromValue<qint64>(device.iDevUniqueId), RoleNodeId);
     item->setData(NodeKindDevice, RoleNodeKind);
@@ -143,7 +143,7 @@ QStandardItem* GroupTreeModel::MakeDeviceItem(int64_t iDevUniqueId)
                          });
     }
     for (const ChannelInfo& channel : channels) {
-        auto* child = new QStandardItem(QString::fromLatin1(channel.strName.c_str()));
+        auto* child = new QStandardItem(QString::fromStdString(channel.strName));
         child->setEditable(false);
         child->setData(QVariant::fromValue<qint64>(channel.iChannelId), RoleNodeId);
         child->setData(NodeKindChannel, RoleNodeKind);

@@ -40,9 +40,10 @@ int ReadInt(const QJsonObject& object, const char* key, int fallback)
     return value.isDouble() ? value.toInt(fallback) : fallback;
 }
 
+// The device manager's records carry names as UTF-8 (IDeviceManager.h).
 std::string ReadName(const QJsonObject& object)
 {
-    return object.value(QLatin1String("name")).toString().toLatin1().toStdString();
+    return object.value(QLatin1String("name")).toString().toUtf8().toStdString();
 }
 
 bool ReadAvailable(const QJsonObject& object)

@@ -2,8 +2,10 @@
 // door on each tab (notify, alarm outputs with two linked, defence time with a
 // week drawn), a controller's external events with one input armed, and the
 // copy-to dialog open over the page. The schemes come from a throw-away store.
+// With --language the page is drawn in that language, from the built
+// translations, to scheme-page-<language>-*.png (zh_cn: scheme-page-zh-*.png).
 //
-//   kovara-grab-scheme-page [--site Site.json] [--out-dir dir]
+//   kovara-grab-scheme-page [--site Site.json] [--out-dir dir] [--language zh_cn]
 
 #include "plugin/editor/ACSEventCopyToPopup.h"
 #include "plugin/editor/ACSEventSchemeEditor.h"
@@ -24,7 +26,11 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTranslator>
 #include <QTreeView>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -122,6 +128,22 @@ bool SaveWithPopup(ACSEventSchemeEditor* page, QWidget* popup, const QString& pa
     return Save(pixmap, path, err);
 }
 
+// Installs every built translation of language, as the main form does for the
+// operator's language; the translators live as long as the returned list.
+std::vector<std::unique_ptr<QTranslator>> InstallTranslations(const QString& language)
+{
+    std::vector<std::unique_ptr<QTranslator>> translators;
+    const QDir dir(QStringLiteral(KOVARA_APP_DIR_PATH "/translations"));
+    for (const QString& file :
+         dir.entryList({QStringLiteral("*_%1.qm").arg(language)}, QDir::Files, QDir::Name)) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(dir.filePath(file)) &&
+            QCoreApplication::installTranslator(translator.get()))
+            translators.push_back(std::move(translator));
+    }
+    return translators;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -141,15 +163,30 @@ int main(int argc, char* argv[])
                                        QStringLiteral("The folder for the PNG files."),
                                        QStringLiteral("path"),
                                        QStringLiteral(KOVARA_DEFAULT_OUT_DIR));
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"), QStringLiteral("Draw the page in this language (zh_cn)."),
+        QStringLiteral("code"));
     parser.addOption(siteOption);
     parser.addOption(outOption);
+    parser.addOption(languageOption);
     parser.process(app);
+    const QString language = parser.value(languageOption);
+    // "scheme-page-notify.png", or "scheme-page-zh-notify.png" in Chinese.
+    const QString prefix =
+        language.isEmpty() ? QStringLiteral("scheme-page-")
+                           : QStringLiteral("scheme-page-%1-")
+                                 .arg(language.section(QLatin1Char('_'), 0, 0));
     const QString site = QFileInfo(parser.value(siteOption)).absoluteFilePath();
     const QDir out(QFileInfo(parser.value(outOption)).absoluteFilePath());
 
     // The skin's images and style sheets are read relative to the application directory.
     QDir::setCurrent(QStringLiteral(KOVARA_APP_DIR_PATH));
     QTextStream err(stderr);
+    const auto translators = InstallTranslations(language);
+    if (!language.isEmpty() && translators.empty()) {
+        err << "grab: no translation for " << language << " in " << KOVARA_APP_DIR_PATH << "\n";
+        return 1;
+    }
 
     SKVRLogic::SiteDeviceManager manager;
     if (!data.isValid() || !manager.Load(site)) {
@@ -173,17 +210,17 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QList<QPair<const char*, const char*>> tabs = {
-        {"btnNotify", "scheme-page-notify.png"},
-        {"btnAlarmOut", "scheme-page-alarm-out.png"},
-        {"btnDefTime", "scheme-page-defence-time.png"},
+        {"btnNotify", "notify.png"},
+        {"btnAlarmOut", "alarm-out.png"},
+        {"btnDefTime", "defence-time.png"},
     };
     for (const auto& tab : tabs) {
         page->findChild<QAbstractButton*>(QLatin1String(tab.first))->click();
-        if (!SavePage(page.data(), out.filePath(QLatin1String(tab.second)), err))
+        if (!SavePage(page.data(), out.filePath(prefix + QLatin1String(tab.second)), err))
             return 1;
     }
     if (!Select(page.data(), QStringLiteral("Lobby Controller")) ||
-        !SavePage(page.data(), out.filePath(QStringLiteral("scheme-page-external.png")), err))
+        !SavePage(page.data(), out.filePath(prefix + QStringLiteral("external.png")), err))
         return 1;
 
     Select(page.data(), QStringLiteral("Main Entrance"));
@@ -199,12 +236,12 @@ int main(int argc, char* argv[])
         if (index.isValid())
             view->model()->setData(index, Qt::Checked, Qt::CheckStateRole);
     }
-    if (!SaveWithPopup(page.data(), popup, out.filePath(QStringLiteral("scheme-page-copy-to.png")),
+    if (!SaveWithPopup(page.data(), popup, out.filePath(prefix + QStringLiteral("copy-to.png")),
                        err))
         return 1;
     popup->close();
 
     QTextStream(stdout) << "grab: the scheme page saved to " << out.path()
-                        << "/scheme-page-*.png\n";
+                        << "/" << prefix << "*.png\n";
     return 0;
 }

@@ -164,6 +164,13 @@ void TestGroupTreeCtrl::lists()
     QList<QStandardItem*> unchecked;
     m_tree->GetAllUnCheckedItem(unchecked);
     QCOMPARE(Names(unchecked), visible);
+    // After a list change every device shows its channels again.
+    const QAbstractItemModel* shown = m_tree->GetTreeView()->model();
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        const QModelIndex device = shown->index(row, 0);
+        if (shown->rowCount(device) > 0)
+            QVERIFY2(m_tree->GetTreeView()->isExpanded(device), qPrintable(device.data().toString()));
+    }
 }
 
 void TestGroupTreeCtrl::search_data()

@@ -5,6 +5,9 @@
 #include "suite/SKVR/KVRPluginManager.h"
 #include "suite/SKVR/SiteDeviceManager.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,6 +35,8 @@ private slots:
     void unreadableSite();
     void failedReloadKeepsTheSite();
     void badEntriesAreSkipped();
+    void namesAreUtf8_data();
+    void namesAreUtf8();
     void deviceRemoval();
     void siteFromEnvironment();
     void kvrManager();
@@ -273,6 +278,40 @@ void TestSiteDeviceManager::badEntriesAreSkipped()
     QCOMPARE(manager.GetDeviceInfo(5, info), 0);
     QCOMPARE(info.strName, std::string("Good"));
     QCOMPARE(info.vecChannelIds, std::vector<int64_t>{51});
+}
+
+// The records carry names as UTF-8 bytes, whatever script the site file uses.
+void TestSiteDeviceManager::namesAreUtf8_data()
+{
+    QTest::addColumn<QString>("deviceName");
+    QTest::addColumn<QString>("channelName");
+
+    QTest::newRow("Chinese") << QStringLiteral("大堂控制器") << QStringLiteral("正门");
+    QTest::newRow("Latin with accents") << QStringLiteral("Contrôleur Hall")
+                                        << QStringLiteral("Café Side Door");
+    QTest::newRow("beyond the basic plane") << QStringLiteral("Gate \U0001F6AA")
+                                            << QStringLiteral("Ω Door");
+}
+
+void TestSiteDeviceManager::namesAreUtf8()
+{
+    QFETCH(QString, deviceName);
+    QFETCH(QString, channelName);
+
+    const QString path = SitePath("names.json");
+    const QJsonObject channel{{"id", 71}, {"name", channelName}, {"index", 0}, {"kind", 6}};
+    const QJsonObject device{
+        {"id", 7}, {"name", deviceName}, {"type", 12}, {"channels", QJsonArray{channel}}};
+    QVERIFY(WriteSite(path, QJsonDocument(QJsonObject{{"devices", QJsonArray{device}}}).toJson()));
+    SiteDeviceManager manager;
+    QVERIFY(manager.Load(path));
+
+    DeviceInfo info;
+    QCOMPARE(manager.GetDeviceInfo(7, info), 0);
+    QCOMPARE(QByteArray::fromStdString(info.strName), deviceName.toUtf8());
+    ChannelInfo channelInfo;
+    QCOMPARE(manager.GetChannelInfo(71, channelInfo), 0);
+    QCOMPARE(QByteArray::fromStdString(channelInfo.strName), channelName.toUtf8());
 }
 
 void TestSiteDeviceManager::deviceRemoval()

@@ -1,0 +1,306 @@
+// How the event scheme page holds up on a large site: 1,000 access-control
+// devices (4 doors, 2 alarm inputs and 2 alarm outputs each; every tenth device
+// offline) and a store of 20,000 schemes. Timed, offscreen, with the repaints
+// each step causes:
+//   Init           constructing the page and Init (tree, lists, the whole map),
+//                  then showing it, on a fresh scheme manager each round
+//   door click     a door selected in the device tree until its editors show it
+//   type switch    another event row of the open group
+//   tab switch     notify, alarm outputs, defence time in turn
+//   search key     one keystroke in the tree's search field ("Door 7" typed,
+//                  then erased)
+//   Save           the whole map written after an edit
+// Targets on a 2-core machine: Init <= 1 s, door click <= 30 ms median, type
+// switch <= 10 ms, search keystroke <= 50 ms, Save <= 2 s.
+//
+//   QT_QPA_PLATFORM=offscreen bench_scheme_page [door clicks]
+
+#include "bench/common/BenchStats.h"
+#include "plugin/editor/ACSEventSchemeEditor.h"
+#include "plugin/editor/QAlarmListItem.h"
+#include "plugin/entry/LogicServices.h"
+#include "plugin/model/EventSource.h"
+
+#include <LXGui/LXSwitchButton.h>
+#include <Ostrel/AlarmSchemeCommon.h>
+#include <Ostrel/AlarmSchemeManager.h>
+#include <SKVR/GroupTreeCtrl.h>
+#include "suite/SKVR/ACSTreeExpandService.h"
+#include "suite/SKVR/SiteDeviceManager.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeView>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kDevices = 1000;
+constexpr int kSchemes = 20000;
+constexpr int kInitRounds = 3;
+
+// Device d (1-based) has id d; its channels are d*100 + 1..8: doors 1-4, alarm
+// inputs 5-6, alarm outputs 7-8.
+int64_t ChannelId(int iDevice, int iSlot)
+{
+    return int64_t(iDevice) * 100 + iSlot;
+}
+
+QByteArray LargeSite()
+{
+    QJsonArray devices;
+    for (int d = 1; d <= kDevices; ++d) {
+        QJsonArray channels;
+        const auto add = [&](int iSlot, const QString& name, int iIndex, int iKind) {
+            channels.append(QJsonObject{{"id", double(ChannelId(d, iSlot))}, {"name", name},
+                                        {"index", iIndex}, {"kind", iKind}});
+        };
+        for (int i = 0; i < 4; ++i)
+            add(1 + i, QStringLiteral("Door %1-%2").arg(d).arg(i + 1), i, 6);
+        for (int i = 0; i < 2; ++i)
+            add(5 + i, QStringLiteral("Input %1-%2").arg(d).arg(i + 1), i, 3);
+        for (int i = 0; i < 2; ++i)
+            add(7 + i, QStringLiteral("Output %1-%2").arg(d).arg(i + 1), i, 4);
+        devices.append(QJsonObject{{"id", d},
+                                   {"name", QStringLiteral("Controller %1").arg(d)},
+                                   {"type", 12},
+                                   {"available", d % 10 != 0},
+                                   {"channels", channels}});
+    }
+    return QJsonDocument(QJsonObject{{"devices", devices}}).toJson(QJsonDocument::Compact);
+}
+
+// An armed scheme with two outputs and working hours on weekdays.
+AlarmInfo BusyScheme(int iDevice)
+{
+    AlarmInfo info;
+    info.bOpen = true;
+    info.bOpenSound = true;
+    for (int i = 0; i < 2; ++i) {
+        AlarmOutLink link;
+        link.strLinkAlarmID = EventSource::AlarmOutLinkId(ChannelId(iDevice, 7 + i));
+        link.bAutoOpen = i == 0;
+        link.Time = 30;
+        info.alarmOutLinks.append(link);
+    }
+    for (int iDay = 1; iDay < 6; ++iDay)
+        info.defenceTimes[size_t(iDay)] = AlarmDefenceTime_t{{0, 7 * 3600}, {18 * 3600, 86399}};
+    return info;
+}
+
+// 20,000 schemes: every alarm input's external event, then the doors' events
+// group by group until the count is reached.
+AlarmSchemeMap LargeStore()
+{
+    AlarmSchemeMap map;
+    for (int d = 1; d <= kDevices; ++d)
+        for (int i = 0; i < 2; ++i)
+            map.insert({EventSource::AlarmInId(d, ChannelId(d, 5 + i), true),
+                        ExternalAlarmEventType},
+                       BusyScheme(d));
+    QList<int> types = AlarmSchemeCommon::ACSAlarmEvent;
+    types << AlarmSchemeCommon::ACSAbnormalEvent << AlarmSchemeCommon::ACSNormalEvent;
+    for (int iType : types) {
+        for (int d = 1; d <= kDevices && map.size() < kSchemes; ++d) {
+            for (int i = 0; i < 4 && map.size() < kSchemes; ++i) {
+                AlarmSchemeKey key;
+                const QString door = EventSource::DoorId(d, ChannelId(d, 1 + i));
+                if (ToSchemeKey(door, iType, key))
+                    map.insert(key, BusyScheme(d));
+            }
+        }
+    }
+    return map;
+}
+
+double Milliseconds(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void Report(QTextStream& out, const char* what, const std::vector<double>& samples,
+            double target)
+{
+    const double median = kovara::bench::median(samples);
+    out << qSetFieldWidth(14) << Qt::left << what << qSetFieldWidth(0) << " median "
+        << QString::number(median, 'f', 2) << " ms, worst "
+        << QString::number(*std::max_element(samples.begin(), samples.end()), 'f', 2) << " ms ("
+        << samples.size() << " samples), target " << target << " ms"
+        << (median <= target ? "" : "  MISSED") << "\n";
+    out.flush();
+}
+
+// The door's row, found under its device's row without walking the whole tree.
+QModelIndex DoorRow(const QAbstractItemModel* model, int iDevice, int iDoor)
+{
+    const QModelIndex device = model->index(iDevice - 1, 0);
+    const QString name = QStringLiteral("Door %1-%2").arg(iDevice).arg(iDoor);
+    for (int row = 0; row < model->rowCount(device); ++row)
+        if (model->index(row, 0, device).data().toString() == name)
+            return model->index(row, 0, device);
+    return QModelIndex();
+}
+
+// Selects a row as the operator's click does and lets the page draw the result.
+double TimedSelect(ACSEventSchemeEditor* page, const QModelIndex& index)
+{
+    QTreeView* view = page->DeviceTree()->GetTreeView();
+    QElapsedTimer timer;
+    timer.start();
+    view->setCurrentIndex(index);
+    page->OnGroupTreeFocusChanged();
+    QApplication::processEvents();
+    return Milliseconds(timer);
+}
+
+template<typename Step>
+double Timed(Step step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    QApplication::processEvents();
+    return Milliseconds(timer);
+}
+
+void Key(QLineEdit* edit, int iKey, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, iKey, Qt::NoModifier, text);
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, iKey, Qt::NoModifier, text);
+    QApplication::sendEvent(edit, &release);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("KOVARA_DATA_DIR", dir.filePath(QStringLiteral("data")).toUtf8());
+    QApplication app(argc, argv);
+    const int iClicks = argc > 1 ? std::max(10, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
+    QTextStream out(stdout);
+
+    const QString sitePath = dir.filePath(QStringLiteral("site.json"));
+    QFile site(sitePath);
+    if (!dir.isValid() || !site.open(QIODevice::WriteOnly) || site.write(LargeSite()) < 0) {
+        out << "bench: the site could not be written\n";
+        return 1;
+    }
+    site.close();
+    SKVRLogic::SiteDeviceManager manager;
+    if (!manager.Load(sitePath)) {
+        out << "bench: the site could not be loaded\n";
+        return 1;
+    }
+    SKVRModel::ACSTreeExpandService expand(&manager);
+    Tamsic::LogicServices::Instance().deviceManager = &manager;
+    Tamsic::LogicServices::Instance().acsTreeExpand = &expand;
+    const AlarmSchemeMap stored = LargeStore();
+    if (AlarmSchemeManager::Instance()->GetSchemeStore()->SaveAlarmSchemes(stored) != 0) {
+        out << "bench: the schemes could not be stored\n";
+        return 1;
+    }
+    out << "Site: " << kDevices << " access-control devices (" << kDevices * 4 << " doors, "
+        << kDevices * 2 << " alarm inputs), store: " << stored.size() << " schemes\n";
+
+    // Init, each round on a fresh manager so the store is opened and read again.
+    std::vector<double> init;
+    std::vector<double> shown;
+    std::unique_ptr<ACSEventSchemeEditor> page;
+    for (int round = 0; round < kInitRounds; ++round) {
+        page.reset();
+        QApplication::processEvents();
+        AlarmSchemeManager::ReleaseInstance();
+        QElapsedTimer timer;
+        timer.start();
+        page = std::make_unique<ACSEventSchemeEditor>();
+        page->Init(nullptr);
+        init.push_back(Milliseconds(timer));
+        page->resize(1280, 800);
+        page->show();
+        QApplication::processEvents();
+        shown.push_back(Milliseconds(timer));
+    }
+    if (page->Schemes().size() < stored.size()) {
+        out << "bench: the page loaded " << page->Schemes().size() << " schemes\n";
+        return 1;
+    }
+    Report(out, "Init", init, 1000);
+    Report(out, "Init + show", shown, 1000);
+
+    // Door clicks: doors of online devices picked at random, each a new source.
+    const QAbstractItemModel* model = page->DeviceTree()->GetTreeView()->model();
+    QRandomGenerator random(15);
+    std::vector<double> clicks;
+    for (int i = 0; i < iClicks; ++i) {
+        int iDevice = 1 + int(random.bounded(kDevices));
+        if (iDevice % 10 == 0)
+            --iDevice;
+        const QModelIndex door = DoorRow(model, iDevice, 1 + int(random.bounded(4)));
+        if (!door.isValid()) {
+            out << "bench: no row for door " << iDevice << "\n";
+            return 1;
+        }
+        clicks.push_back(TimedSelect(page.get(), door));
+    }
+    Report(out, "door click", clicks, 30);
+    out << "  (the first click " << QString::number(clicks.front(), 'f', 2) << " ms)\n";
+
+    // Event type switches within the alarm group of the door on screen.
+    std::vector<double> types;
+    QList<QAlarmListItem*> rows;
+    for (QAlarmListItem* row : page->findChildren<QAlarmListItem*>())
+        if (row->isVisible())
+            rows << row;
+    for (int i = 0; i < 60 && !rows.isEmpty(); ++i)
+        types.push_back(Timed([&] { rows.at(i % rows.size())->click(); }));
+    Report(out, "type switch", types, 10);
+
+    std::vector<double> tabs;
+    const QStringList tabNames{"btnAlarmOut", "btnDefTime", "btnNotify"};
+    for (int i = 0; i < 60; ++i)
+        tabs.push_back(
+            Timed([&] { page->findChild<QAbstractButton*>(tabNames.at(i % 3))->click(); }));
+    Report(out, "tab switch", tabs, 10);
+
+    // Search keystrokes: "Door 7" typed and erased, three times.
+    QLineEdit* search = page->DeviceTree()->GetSearchEdit();
+    search->setFocus();
+    std::vector<double> keys;
+    const QString typed = QStringLiteral("Door 7");
+    for (int round = 0; round < 3; ++round) {
+        for (const QChar c : typed)
+            keys.push_back(Timed([&] { Key(search, c.toUpper().unicode(), QString(c)); }));
+        for (int i = 0; i < typed.size(); ++i)
+            keys.push_back(Timed([&] { Key(search, Qt::Key_Backspace, QString()); }));
+    }
+    Report(out, "search key", keys, 50);
+
+    // Save after an edit, a few times.
+    std::vector<double> saves;
+    auto* openSwitch = page->findChild<LXSwitchButton*>(QStringLiteral("btnOpenStatus"));
+    for (int i = 0; i < 3; ++i) {
+        openSwitch->setToggle(!openSwitch->isToggled());
+        saves.push_back(Timed([&] { page->OnSave(); }));
+    }
+    Report(out, "Save", saves, 2000);
+    out << "Map after browsing: " << page->Schemes().size() << " schemes\n";
+    return 0;
+}

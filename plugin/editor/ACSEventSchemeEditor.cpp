@@ -50,10 +50,10 @@ constexpr int kMarkSize = 16;
 const char* const kDeviceIcon = "./Skin/theme1/AlarmCtrl/device.png";
 const char* const kAlarmInIcon = "./Skin/theme1/AlarmCtrl/alarm.png";
 
-// The device manager's records carry names as 8-bit text.
+// The device manager's records carry names as UTF-8.
 QString NameOf(const std::string& strName)
 {
-    return QString::fromLatin1(strName.c_str());
+    return QString::fromStdString(strName);
 }
 
 // The armed mark beside an alarm input, in the item widget of its second column.
@@ -118,6 +118,7 @@ void ACSEventSchemeEditor::Init(Tamsic::ManagerRegistry* registry)
     SetEventSource(QString(), kModeNone);
 
     m_schemesLoaded = AlarmSchemeManager::Instance()->GetSchemeStore()->LoadAlarmSchemes(&m_schemes) == 0;
+    m_savedSchemes = m_schemes;
     if (!m_schemesLoaded)
         LXSingleton<LXMessageNotify>::Instance().AddTextNotification(NotLoadedText());
 }
@@ -551,20 +552,35 @@ void ACSEventSchemeEditor::RefreshMarks()
 
 void ACSEventSchemeEditor::OnSave()
 {
+    SaveSchemes();
+}
+
+bool ACSEventSchemeEditor::SaveSchemes()
+{
     LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
     if (!m_schemesLoaded) {
         notify.AddTextNotification(NotLoadedText());
-        return;
+        return false;
     }
     StoreCurrent();
     const int iResult =
         AlarmSchemeManager::Instance()->GetSchemeStore()->SaveAlarmSchemes(m_schemes);
     // The map stays as it is either way, so a failed save can simply be retried.
-    if (iResult == 0)
+    if (iResult == 0) {
+        m_savedSchemes = m_schemes;
         notify.AddTextNotification(tr("Event schemes saved."));
-    else
+    } else {
         notify.AddTextNotification(
             tr("The event schemes could not be saved. Your changes are kept: press Save to try again."));
+    }
+    return iResult == 0;
+}
+
+bool ACSEventSchemeEditor::HasUnsavedChanges()
+{
+    // The editors show the current event's state before it reaches the map.
+    StoreCurrent();
+    return !SameSchemes(m_schemes, m_savedSchemes);
 }
 
 void ACSEventSchemeEditor::OnCopyTo()

@@ -49,6 +49,12 @@ public:
     bool IsInitialised() const { return m_initialised; }
     Tamsic::ManagerRegistry* Registry() const { return m_registry; }
 
+    // Whether the schemes differ from what was last loaded or saved, the event on
+    // screen included; records that looking at events added are no change.
+    bool HasUnsavedChanges();
+    // Save as the Save button does, notice included; true when the store took it.
+    bool SaveSchemes();
+
     // What the page holds, for its tools and tests.
     const AlarmSchemeMap& Schemes() const { return m_schemes; }
     QString CurrentSource() const { return m_strCurrentSource; }
@@ -109,6 +115,8 @@ private:
     QString m_strExternalSource;
     int32_t m_iExternalType = -1;
     AlarmSchemeMap m_schemes;
+    // The map as last loaded or saved, to tell edits from what the store holds.
+    AlarmSchemeMap m_savedSchemes;
     // False when the stored schemes could not be read: saving the map would then
     // overwrite schemes the page never saw, so Save is refused.
     bool m_schemesLoaded = false;

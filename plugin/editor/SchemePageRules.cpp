@@ -71,4 +71,30 @@ int RemoveDeviceSchemes(AlarmSchemeMap& map, int64_t iDevUniqueId)
     return iRemoved;
 }
 
+namespace {
+
+// Every record of first matches second's, an absent one counting as default.
+bool Covers(const AlarmSchemeMap& first, const AlarmSchemeMap& second)
+{
+    for (auto it = first.constBegin(); it != first.constEnd(); ++it) {
+        const auto other = second.constFind(it.key());
+        if (other == second.constEnd()) {
+            if (!AlarmSchemeCommon::IsAlarmInfoDefault(&it.value()))
+                return false;
+        } else if (!(it.value() == other.value()) &&
+                   !(AlarmSchemeCommon::IsAlarmInfoDefault(&it.value()) &&
+                     AlarmSchemeCommon::IsAlarmInfoDefault(&other.value()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SameSchemes(const AlarmSchemeMap& first, const AlarmSchemeMap& second)
+{
+    return Covers(first, second) && Covers(second, first);
+}
+
 }  // namespace Tamsic::SchemePageRules

@@ -42,4 +42,8 @@ bool BelongsToDevice(const QString& strSource, int64_t iDevUniqueId);
 // Removes every scheme whose source belongs to the device; the number removed.
 int RemoveDeviceSchemes(AlarmSchemeMap& map, int64_t iDevUniqueId);
 
+// Whether two maps hold the same schemes. A record at its defaults counts as an
+// absent one: looking at an event adds such a record, and that is no edit.
+bool SameSchemes(const AlarmSchemeMap& first, const AlarmSchemeMap& second);
+
 }  // namespace Tamsic::SchemePageRules

@@ -41,4 +41,21 @@ void CTamsic::DestroyModules()
     m_modules.clear();
 }
 
+bool CTamsic::HasUnsavedChanges() const
+{
+    for (CACSEventConfigWidget* module : m_modules)
+        if (ACSEventSchemeEditor* page = module->Page(); page && page->HasUnsavedChanges())
+            return true;
+    return false;
+}
+
+bool CTamsic::SaveChanges() const
+{
+    bool bSaved = true;
+    for (CACSEventConfigWidget* module : m_modules)
+        if (ACSEventSchemeEditor* page = module->Page(); page && page->HasUnsavedChanges())
+            bSaved = page->SaveSchemes() && bSaved;
+    return bSaved;
+}
+
 }  // namespace Tamsic

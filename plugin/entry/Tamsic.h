@@ -27,6 +27,10 @@ public:
     // module objects. The pages themselves belong to the host.
     void DestroyModules();
 
+    // Over the pages still alive (LXPluginAPI::IUnsavedChanges).
+    bool HasUnsavedChanges() const;
+    bool SaveChanges() const;
+
 private:
     std::vector<CACSEventConfigWidget*> m_modules;
     ManagerRegistry* m_registry;  // not owned

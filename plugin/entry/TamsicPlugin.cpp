@@ -65,4 +65,14 @@ LXPluginAPI::IAbstractUI* CTamsicPlugin::GetUI()
     return m_ui;
 }
 
+bool CTamsicPlugin::HasUnsavedChanges()
+{
+    return m_ui && m_ui->HasUnsavedChanges();
+}
+
+bool CTamsicPlugin::SaveChanges()
+{
+    return !m_ui || m_ui->SaveChanges();
+}
+
 }  // namespace Tamsic

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <LXPluginAPI/IClientUIPluginAPI.h>
+#include <LXPluginAPI/IUnsavedChanges.h>
 
 #include <QObject>
 
@@ -11,14 +12,17 @@ class ManagerRegistry;
 
 // The plugin's root object, which the main form casts to IClientUIPluginAPI.
 // It owns the manager registry and the UI object until DestroyUI; the pages it
-// hands out belong to the host.
-class CTamsicPlugin : public QObject, public LXPluginAPI::IClientUIPluginAPI
+// hands out belong to the host. The main form asks it about unsaved schemes
+// before it ends the page.
+class CTamsicPlugin : public QObject,
+                      public LXPluginAPI::IClientUIPluginAPI,
+                      public LXPluginAPI::IUnsavedChanges
 {
     Q_OBJECT
     // The main form never selects plugins by this IID (it casts the root object to
     // IClientUIPluginAPI), but the suite's plugins all carry this one.
     Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QStyleFactoryInterface" FILE "Tamsic.json")
-    Q_INTERFACES(LXPluginAPI::IClientUIPluginAPI)
+    Q_INTERFACES(LXPluginAPI::IClientUIPluginAPI LXPluginAPI::IUnsavedChanges)
 
 public:
     explicit CTamsicPlugin(QObject* parent = nullptr);
@@ -35,6 +39,9 @@ public:
     void CreateUI() override;
     void DestroyUI() override;
     LXPluginAPI::IAbstractUI* GetUI() override;
+
+    bool HasUnsavedChanges() override;
+    bool SaveChanges() override;
 
     // The registry; null after DestroyUI.
     ManagerRegistry* Registry() const { return m_registry; }

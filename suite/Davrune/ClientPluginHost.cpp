@@ -3,6 +3,7 @@
 #include <LXPluginAPI/IAbstractUI.h>
 #include <LXPluginAPI/IAbstractWidget.h>
 #include <LXPluginAPI/IClientUIPluginAPI.h>
+#include <LXPluginAPI/IUnsavedChanges.h>
 #include <LXPluginAPI/IWidget.h>
 #include "suite/SKVR/KVRPluginManager.h"
 
@@ -53,6 +54,7 @@ std::vector<ClientPluginHost::Module> ClientPluginHost::Load(const QString& dire
         Plugin plugin;
         plugin.loader = std::move(loader);
         plugin.api = api;
+        plugin.unsaved = qobject_cast<LXPluginAPI::IUnsavedChanges*>(root);
         api->AddManager(m_manager.get());
         api->CreateUI();
         LXPluginAPI::IAbstractUI* ui = api->GetUI();
@@ -81,4 +83,21 @@ void ClientPluginHost::Unload()
         plugin.loader->unload();
     }
     m_plugins.clear();
+}
+
+bool ClientPluginHost::HasUnsavedChanges() const
+{
+    for (const Plugin& plugin : m_plugins)
+        if (plugin.unsaved && plugin.unsaved->HasUnsavedChanges())
+            return true;
+    return false;
+}
+
+bool ClientPluginHost::SaveChanges() const
+{
+    bool saved = true;
+    for (const Plugin& plugin : m_plugins)
+        if (plugin.unsaved && plugin.unsaved->HasUnsavedChanges())
+            saved = plugin.unsaved->SaveChanges() && saved;
+    return saved;
 }

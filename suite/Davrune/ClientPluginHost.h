@@ -12,6 +12,7 @@ class QPluginLoader;
 
 namespace LXPluginAPI {
 class IClientUIPluginAPI;
+class IUnsavedChanges;
 }
 namespace SKVRLogic {
 class KVRPluginManager;
@@ -47,11 +48,17 @@ public:
 
     SKVRLogic::KVRPluginManager* Manager() const { return m_manager.get(); }
 
+    // Over the plugins that offer LXPluginAPI::IUnsavedChanges: whether any page
+    // holds unsaved edits, and saving them all (false when one could not save).
+    bool HasUnsavedChanges() const;
+    bool SaveChanges() const;
+
 private:
     struct Plugin
     {
         std::unique_ptr<QPluginLoader> loader;
         LXPluginAPI::IClientUIPluginAPI* api = nullptr;
+        LXPluginAPI::IUnsavedChanges* unsaved = nullptr;  // optional
         std::vector<QPointer<QWidget>> pages;
     };
 

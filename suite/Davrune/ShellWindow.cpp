@@ -10,6 +10,7 @@
 #include <Ostrel/QSystem.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -90,12 +91,14 @@ void ShellWindow::OnModuleSelected(int row)
 
 void ShellWindow::OnRestart()
 {
-    endWith(LXPluginAPI::ShellExitAction::Restart);
+    if (mayEndPages())
+        endWith(LXPluginAPI::ShellExitAction::Restart);
 }
 
 void ShellWindow::OnReload()
 {
-    endWith(LXPluginAPI::ShellExitAction::Reload);
+    if (mayEndPages())
+        endWith(LXPluginAPI::ShellExitAction::Reload);
 }
 
 void ShellWindow::OnCheckForUpdates()
@@ -106,7 +109,8 @@ void ShellWindow::OnCheckForUpdates()
     dialog.CheckForUpdates();
     dialog.exec();
     // The host moves a new upgrader into place and starts it once the window has gone.
-    if (install)
+    // Kept back, the packet waits in Tmp/Packet for System > Upgrade.
+    if (install && mayEndPages())
         endWith(LXPluginAPI::ShellExitAction::Upgrade);
 }
 
@@ -159,13 +163,14 @@ void ShellWindow::OnUpgrade()
     const auto answer = QMessageBox::question(
         this, windowTitle(),
         tr("Install the downloaded upgrade now? The client closes and starts again when it is done."));
-    if (answer == QMessageBox::Yes)
+    if (answer == QMessageBox::Yes && mayEndPages())
         endWith(LXPluginAPI::ShellExitAction::Upgrade);
 }
 
 void ShellWindow::OnQuit()
 {
-    endWith(LXPluginAPI::ShellExitAction::Quit);
+    if (mayEndPages())
+        endWith(LXPluginAPI::ShellExitAction::Quit);
 }
 
 void ShellWindow::OnMailSettings()
@@ -204,6 +209,26 @@ bool ShellWindow::event(QEvent* event)
     if (message->Message() == QtMessageEvent::MessageOpenMailSettings)
         message->SetResult(OpenMailSettings() ? 1 : 0);
     return true;
+}
+
+void ShellWindow::closeEvent(QCloseEvent* event)
+{
+    if (mayEndPages())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool ShellWindow::mayEndPages()
+{
+    if (!m_plugins || !m_plugins->HasUnsavedChanges())
+        return true;
+    const auto answer = QMessageBox::question(
+        this, windowTitle(), tr("Some changes on a page have not been saved. Save them now?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return m_plugins->SaveChanges();
+    return answer == QMessageBox::Discard;
 }
 
 void ShellWindow::endWith(int action)

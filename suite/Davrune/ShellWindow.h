@@ -47,6 +47,8 @@ public:
 protected:
     // Receives the modules' host messages (QCommon::QtSendMessage).
     bool event(QEvent* event) override;
+    // Closing the window ends the pages too: asks about unsaved changes first.
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void OnRestart();
@@ -58,6 +60,10 @@ private slots:
     void OnModuleSelected(int row);
 
 private:
+    // Before the pages end: when one holds unsaved changes, asks Save / Discard /
+    // Cancel. False when the client must keep running (Cancel, or a failed save,
+    // which the page has told the operator about).
+    bool mayEndPages();
     void endWith(int action);
 
     std::unique_ptr<Ui::ShellWindow> ui;

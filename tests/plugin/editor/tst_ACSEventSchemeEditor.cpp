@@ -83,6 +83,29 @@ QByteArray SiteWithoutLobby()
     return QJsonDocument(site).toJson();
 }
 
+// The editor site with the Lobby Controller, its Main Entrance and its Lobby Input
+// renamed.
+QByteArray SiteWithLobbyNames(const QString& strController, const QString& strDoor,
+                              const QString& strInput)
+{
+    QJsonObject site = QJsonDocument::fromJson(EditorSite()).object();
+    QJsonArray devices = site.value(QStringLiteral("devices")).toArray();
+    QJsonObject lobby = devices.at(0).toObject();
+    lobby.insert(QStringLiteral("name"), strController);
+    QJsonArray channels = lobby.value(QStringLiteral("channels")).toArray();
+    for (int i = 0; i < channels.size(); ++i) {
+        QJsonObject channel = channels.at(i).toObject();
+        const int id = channel.value(QStringLiteral("id")).toInt();
+        if (id == 1101 || id == 12)
+            channel.insert(QStringLiteral("name"), id == 1101 ? strDoor : strInput);
+        channels.replace(i, channel);
+    }
+    lobby.insert(QStringLiteral("channels"), channels);
+    devices.replace(0, lobby);
+    site.insert(QStringLiteral("devices"), devices);
+    return QJsonDocument(site).toJson();
+}
+
 // "armed", "default" or "absent": what the map holds under key.
 QString StateOf(const AlarmSchemeMap& map, const AlarmSchemeKey& key)
 {
@@ -143,8 +166,13 @@ private slots:
     void deviceRemovalLeavesNoRecord();
     void failedSaveIsShownAndCanBeRetried();
     void unreadableStoreIsNeverOverwritten();
+    void knowsItsUnsavedChanges_data();
+    void knowsItsUnsavedChanges();
     void answersTheRecoverQuery_data();
     void answersTheRecoverQuery();
+
+    void nonAsciiNamesShowIntact_data();
+    void nonAsciiNamesShowIntact();
 
 private:
     QString DbPath() const { return m_dir.filePath(QStringLiteral("data/AlarmScheme.db")); }
@@ -730,6 +758,68 @@ void tst_ACSEventSchemeEditor::unreadableStoreIsNeverOverwritten()
     QCOMPARE(StateOf(Stored(), key), QStringLiteral("armed"));
 }
 
+void tst_ACSEventSchemeEditor::knowsItsUnsavedChanges_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("unsaved");
+
+    QTest::newRow("nothing done") << QStringList{} << false;
+    QTest::newRow("viewing door events")
+        << QStringList{"show Main Entrance:11", "show Main Entrance:10", "show Loading Dock:22"} << false;
+    QTest::newRow("viewing an alarm input") << QStringList{"show Lobby Input:2"} << false;
+    QTest::newRow("arming") << QStringList{"toggle Main Entrance:10"} << true;
+    QTest::newRow("arming an alarm input") << QStringList{"toggle Lobby Input:2"} << true;
+    QTest::newRow("arming, then disarming")
+        << QStringList{"toggle Main Entrance:10", "toggle Main Entrance:10"} << false;
+    QTest::newRow("arming, then saving") << QStringList{"toggle Main Entrance:10", "save"} << false;
+    QTest::newRow("saved, then arming another")
+        << QStringList{"toggle Main Entrance:10", "save", "toggle Loading Dock:10"} << true;
+    QTest::newRow("saved, then disarming")
+        << QStringList{"toggle Main Entrance:10", "save", "toggle Main Entrance:10"} << true;
+    QTest::newRow("a failed save") << QStringList{"toggle Main Entrance:10", "fail save"} << true;
+    QTest::newRow("copying defaults onto defaults")
+        << QStringList{"show Main Entrance:10", "copy Loading Dock"} << false;
+    QTest::newRow("copying defaults over a saved scheme")
+        << QStringList{"toggle Loading Dock:10", "save", "show Main Entrance:10", "copy Loading Dock"}
+        << true;
+}
+
+void tst_ACSEventSchemeEditor::knowsItsUnsavedChanges()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, unsaved);
+
+    auto* store = dynamic_cast<SqliteAlarmSchemeStore*>(
+        AlarmSchemeManager::Instance()->GetSchemeStore());
+    QVERIFY(store);
+    for (const QString& step : qAsConst(steps)) {
+        const QString verb = step.section(QLatin1Char(' '), 0, 0);
+        const QString what = step.section(QLatin1Char(' '), 1);
+        if (verb == QLatin1String("show")) {
+            QVERIFY(Show(what));
+        } else if (verb == QLatin1String("toggle")) {
+            QVERIFY(Show(what));
+            QTest::mouseClick(OpenSwitch(), Qt::LeftButton);
+        } else if (verb == QLatin1String("save")) {
+            QVERIFY(m_page->SaveSchemes());
+        } else if (verb == QLatin1String("fail")) {
+            QCOMPARE(store->Parser().ExecOnce(QStringLiteral("PRAGMA query_only = ON")), 0);
+            QVERIFY(!m_page->SaveSchemes());
+            QCOMPARE(store->Parser().ExecOnce(QStringLiteral("PRAGMA query_only = OFF")), 0);
+        } else if (verb == QLatin1String("copy")) {
+            QTest::mouseClick(Button("btnCopyTo"), Qt::LeftButton);
+            auto* popup = m_page->findChild<ACSEventCopyToPopup*>();
+            QVERIFY(popup);
+            QVERIFY(OperatorCheck(popup->GetTree(), what, true));
+            popup->GetButton(LXCustomDialog::OkButton)->click();
+            FlushDeletes();
+        }
+    }
+    QCOMPARE(m_page->HasUnsavedChanges(), unsaved);
+    // Asking changes nothing: the answer stays the same.
+    QCOMPARE(m_page->HasUnsavedChanges(), unsaved);
+}
+
 void tst_ACSEventSchemeEditor::answersTheRecoverQuery_data()
 {
     QTest::addColumn<int>("mode");
@@ -767,6 +857,53 @@ void tst_ACSEventSchemeEditor::answersTheRecoverQuery()
     QCoreApplication::sendEvent(m_page.get(), &event);
     QSystem::GetInstance()->SetMode(1);
     QCOMPARE(other, nullptr);
+}
+
+// --- Names --------------------------------------------------------------------------
+
+void tst_ACSEventSchemeEditor::nonAsciiNamesShowIntact_data()
+{
+    QTest::addColumn<QString>("controller");
+    QTest::addColumn<QString>("door");
+    QTest::addColumn<QString>("input");
+
+    QTest::newRow("Chinese") << QStringLiteral("大堂控制器") << QStringLiteral("正门")
+                             << QStringLiteral("大堂报警输入");
+    QTest::newRow("Latin with accents") << QStringLiteral("Contrôleur du hall")
+                                        << QStringLiteral("Entrée principale")
+                                        << QStringLiteral("Détecteur façade");
+}
+
+// Names reach the page as UTF-8: the device tree and the alarm-input tree show
+// them as written, and the operator finds the door by its name.
+void tst_ACSEventSchemeEditor::nonAsciiNamesShowIntact()
+{
+    QFETCH(QString, controller);
+    QFETCH(QString, door);
+    QFETCH(QString, input);
+
+    m_page.reset();
+    QVERIFY(WriteSite(m_dir.filePath("site.json"), SiteWithLobbyNames(controller, door, input)));
+    QVERIFY(m_manager.Load(m_dir.filePath("site.json")));
+    m_page = std::make_unique<ACSEventSchemeEditor>();
+    m_page->Init(nullptr);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+
+    const QStringList shown = ShownNames(m_page->DeviceTree());
+    QCOMPARE(shown.mid(0, 3), (QStringList{controller, door, QStringLiteral("Side Door")}));
+
+    QVERIFY(ClickTree(door));
+    QCOMPARE(m_page->CurrentSource(), kMainEntrance);
+    QStringList shownInputs;
+    for (QTreeWidgetItemIterator it(AlarmInTree()); *it; ++it)
+        shownInputs << (*it)->text(0);
+    QCOMPARE(shownInputs, (QStringList{controller, input}));
+
+    QVERIFY(ClickTree(controller));
+    QCOMPARE(m_page->CurrentSource(), QStringLiteral("11$1$1$0"));
+    QVERIFY(PickAlarmIn(input));
+    QCOMPARE(m_page->ExternalSource(), kLobbyInput);
 }
 
 QTEST_MAIN(tst_ACSEventSchemeEditor)

@@ -8,6 +8,7 @@
 #include "plugin/editor/ACSEventSchemeEditor.h"
 
 #include <LXPluginAPI/IClientUIPluginAPI.h>
+#include <LXPluginAPI/IUnsavedChanges.h>
 #include <SKVR/ACSTreeModelExpand.h>
 #include "suite/SKVR/KVRPluginManager.h"
 
@@ -55,6 +56,7 @@ private slots:
     void initTestCase();
     void init();
     void loadsAsTheMainFormLoadsIt();
+    void unsavedChangesWithoutAPage();
     void moduleAnswers();
     void translatedTitle_data();
     void translatedTitle();
@@ -323,6 +325,23 @@ void TestTamsicEntry::destroyUIWithoutUI()
     plugin.DestroyUI();
     QVERIFY(!plugin.Registry());
     QVERIFY(!plugin.AddManager(m_kvr.get()));
+}
+
+// The main form finds the optional interface on the root object; with no page
+// there is nothing to save, and saving nothing succeeds.
+void TestTamsicEntry::unsavedChangesWithoutAPage()
+{
+    CTamsicPlugin plugin;
+    auto* unsaved = qobject_cast<LXPluginAPI::IUnsavedChanges*>(&plugin);
+    QVERIFY(unsaved);
+    QCOMPARE(plugin.qt_metacast(LXPluginAPI_IUnsavedChanges_iid), static_cast<void*>(unsaved));
+    QVERIFY(!unsaved->HasUnsavedChanges());
+    QVERIFY(unsaved->SaveChanges());
+    plugin.CreateUI();
+    QVERIFY(!unsaved->HasUnsavedChanges());  // no page asked for yet
+    QVERIFY(unsaved->SaveChanges());
+    plugin.DestroyUI();
+    QVERIFY(!unsaved->HasUnsavedChanges());
 }
 
 QTEST_MAIN(TestTamsicEntry)

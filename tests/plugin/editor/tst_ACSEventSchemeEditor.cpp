@@ -196,9 +196,9 @@ private:
     bool ClickTree(const QString& name) const;
     bool PickAlarmIn(const QString& name) const;
     // Shows "Door:type" or "Input:2" as the operator reaches it.
-    bool Show(const QString& spec) const;
+    bool Show(const QString& eventAt) const;
     // Shows the event and arms it with the open-status switch.
-    bool Arm(const QString& spec) const;
+    bool Arm(const QString& eventAt) const;
     AlarmSchemeMap Stored() const;
 
     QTemporaryDir m_dir;
@@ -262,10 +262,10 @@ bool tst_ACSEventSchemeEditor::PickAlarmIn(const QString& name) const
     return tree->currentItem() == found.first();
 }
 
-bool tst_ACSEventSchemeEditor::Show(const QString& spec) const
+bool tst_ACSEventSchemeEditor::Show(const QString& eventAt) const
 {
-    const QString name = spec.section(QLatin1Char(':'), 0, 0);
-    const int iType = spec.section(QLatin1Char(':'), 1, 1).toInt();
+    const QString name = eventAt.section(QLatin1Char(':'), 0, 0);
+    const int iType = eventAt.section(QLatin1Char(':'), 1, 1).toInt();
     if (iType == ExternalAlarmEventType)
         return ClickTree(ControllerOf(name)) && PickAlarmIn(name);
     if (!ClickTree(name))
@@ -278,9 +278,9 @@ bool tst_ACSEventSchemeEditor::Show(const QString& spec) const
     return m_page->CurrentType() == iType;
 }
 
-bool tst_ACSEventSchemeEditor::Arm(const QString& spec) const
+bool tst_ACSEventSchemeEditor::Arm(const QString& eventAt) const
 {
-    if (!Show(spec))
+    if (!Show(eventAt))
         return false;
     QTest::mouseClick(OpenSwitch(), Qt::LeftButton);
     return OpenSwitch()->isToggled();
@@ -640,8 +640,8 @@ void tst_ACSEventSchemeEditor::copyTo()
     QFETCH(QStringList, targets);
     QFETCH(QStringList, expected);
 
-    for (const QString& spec : qAsConst(armed))
-        QVERIFY(Arm(spec));
+    for (const QString& eventAt : qAsConst(armed))
+        QVERIFY(Arm(eventAt));
     QVERIFY(Show(source));
     QTest::mouseClick(Button("btnCopyTo"), Qt::LeftButton);
     auto* popup = m_page->findChild<ACSEventCopyToPopup*>();
@@ -684,8 +684,8 @@ void tst_ACSEventSchemeEditor::deviceRemovalLeavesNoRecord()
 {
     QFETCH(QString, shown);
 
-    for (const char* spec : {"Main Entrance:10", "Side Door:22", "Lobby Input:2", "Loading Dock:10"})
-        QVERIFY(Arm(QString::fromLatin1(spec)));
+    for (const char* eventAt : {"Main Entrance:10", "Side Door:22", "Lobby Input:2", "Loading Dock:10"})
+        QVERIFY(Arm(QString::fromLatin1(eventAt)));
     QVERIFY(Show(shown));
     QTest::mouseClick(SoundSwitch(), Qt::LeftButton);  // an edit the removal makes moot
 

@@ -2,6 +2,8 @@
 
 // Header-only: drives a device tree control the way the operator does, through
 // its view. Tests that use it link the SKVR stand-in themselves.
+#include "tools/common/GrabSupport.h"
+
 #include <SKVR/GroupTreeCtrl.h>
 
 #include <QAbstractItemModel>
@@ -16,16 +18,7 @@ namespace kovara::test {
 inline QModelIndex ViewIndexOf(const SKVRComponent::GroupTreeCtrl* tree, const QString& name,
                                const QModelIndex& parent = QModelIndex())
 {
-    const QAbstractItemModel* model = tree->GetTreeView()->model();
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (index.data().toString() == name)
-            return index;
-        const QModelIndex below = ViewIndexOf(tree, name, index);
-        if (below.isValid())
-            return below;
-    }
-    return QModelIndex();
+    return kovara::grab::FindRowNamed(tree->GetTreeView()->model(), name, parent);
 }
 
 // The names the view shows, in tree order.

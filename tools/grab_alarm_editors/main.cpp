@@ -10,6 +10,8 @@
 #include "plugin/entry/LogicServices.h"
 #include "plugin/model/EventSource.h"
 
+#include "tools/common/GrabSupport.h"
+
 #include <SKVR/GroupTreeCtrl.h>
 #include <Wendric/CommonFun.h>
 #include "suite/SKVR/ACSTreeExpandService.h"
@@ -27,26 +29,11 @@
 
 namespace {
 
-// The view's index of the row named name, in tree order; invalid when not shown.
-QModelIndex FindRow(const QAbstractItemModel* model, const QString& name,
-                    const QModelIndex& parent = QModelIndex())
-{
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (index.data().toString() == name)
-            return index;
-        const QModelIndex below = FindRow(model, name, index);
-        if (below.isValid())
-            return below;
-    }
-    return QModelIndex();
-}
-
 // Ticks a row's check box the way the view does for a click on it.
 void Check(SKVRComponent::GroupTreeCtrl* tree, const QString& name)
 {
     QAbstractItemModel* model = tree->GetTreeView()->model();
-    const QModelIndex index = FindRow(model, name);
+    const QModelIndex index = kovara::grab::FindRowNamed(model, name);
     if (index.isValid())
         model->setData(index, Qt::Checked, Qt::CheckStateRole);
 }
@@ -72,16 +59,6 @@ QFrame* MakePage()
     return page;
 }
 
-bool Save(QWidget* widget, const QString& path, QTextStream& err)
-{
-    widget->show();
-    QApplication::processEvents();
-    if (widget->grab().save(path, "PNG"))
-        return true;
-    err << "grab: " << path << " could not be written\n";
-    return false;
-}
-
 // The copy-to dialog over a page, opened from its "Copy to" button, with a few
 // targets ticked.
 bool SaveCopyTo(int iMode, const QStringList& listChecked, const QString& path, QTextStream& err)
@@ -95,7 +72,7 @@ bool SaveCopyTo(int iMode, const QStringList& listChecked, const QString& path, 
     auto* popup = new ACSEventCopyToPopup(iMode, button);
     for (const QString& name : listChecked)
         Check(popup->GetTree(), name);
-    const bool bSaved = Save(popup, path, err);
+    const bool bSaved = kovara::grab::ShowAndSavePng(popup, path, err);
     popup->close();
     return bSaved;
 }
@@ -147,10 +124,11 @@ int main(int argc, char* argv[])
         page->show();
         editor->SetAlarmOut({Link(100106, true, 20), Link(100208, false, 300)});
         QTreeView* view = editor->GetTree()->GetTreeView();
-        const QModelIndex selected = FindRow(view->model(), QStringLiteral("Warehouse Alarm Out 2"));
+        const QModelIndex selected =
+            kovara::grab::FindRowNamed(view->model(), QStringLiteral("Warehouse Alarm Out 2"));
         view->setCurrentIndex(selected);
         editor->OnGroupTreeClicked(selected, 3);
-        if (!Save(page.data(), out.filePath(QStringLiteral("alarm-out-editor.png")), err))
+        if (!kovara::grab::ShowAndSavePng(page.data(), out.filePath(QStringLiteral("alarm-out-editor.png")), err))
             return 1;
     }
     {
@@ -161,7 +139,7 @@ int main(int argc, char* argv[])
         AlarmInfo info;
         info.bOpenSound = true;
         editor->SetNotify(info);
-        if (!Save(page.data(), out.filePath(QStringLiteral("notify-editor.png")), err))
+        if (!kovara::grab::ShowAndSavePng(page.data(), out.filePath(QStringLiteral("notify-editor.png")), err))
             return 1;
     }
     const QStringList listDoors{QStringLiteral("Lobby Controller"), QStringLiteral("Loading Dock")};

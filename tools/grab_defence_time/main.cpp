@@ -9,6 +9,8 @@
 #include "plugin/editor/defence_time/QAlarmDayEditor.h"
 #include "plugin/editor/defence_time/QAlarmDefenceTimeEditor.h"
 
+#include "tools/common/GrabSupport.h"
+
 #include <Wendric/CommonFun.h>
 
 #include <QAbstractButton>
@@ -65,16 +67,6 @@ void SendMouse(QWidget* bar, QEvent::Type type, int iSecond, Qt::MouseButtons bu
     QApplication::sendEvent(bar, &event);
 }
 
-bool Save(QWidget* widget, const QString& path, QTextStream& err)
-{
-    widget->show();
-    QApplication::processEvents();
-    if (widget->grab().save(path, "PNG"))
-        return true;
-    err << "grab: " << path << " could not be written\n";
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -106,10 +98,10 @@ int main(int argc, char* argv[])
         editor->findChild<QAbstractButton*>(QString::fromLatin1(lock))->click();
     QScopedPointer<QWidget> page(MakePage(editor));
     page->resize(866, 437);
-    if (!Save(page.data(), out.filePath(QStringLiteral("defence-time-week.png")), err))
+    if (!kovara::grab::ShowAndSavePng(page.data(), out.filePath(QStringLiteral("defence-time-week.png")), err))
         return 1;
     editor->setEnabled(false);
-    if (!Save(page.data(), out.filePath(QStringLiteral("defence-time-week-disabled.png")), err))
+    if (!kovara::grab::ShowAndSavePng(page.data(), out.filePath(QStringLiteral("defence-time-week-disabled.png")), err))
         return 1;
     editor->setEnabled(true);
 
@@ -119,7 +111,7 @@ int main(int argc, char* argv[])
     SendMouse(monday, QEvent::MouseButtonPress, At(14, 10), Qt::LeftButton);
     SendMouse(monday, QEvent::MouseMove, At(15, 40), Qt::LeftButton);
     const bool bDragSaved =
-        Save(page.data(), out.filePath(QStringLiteral("defence-time-week-drag.png")), err);
+        kovara::grab::ShowAndSavePng(page.data(), out.filePath(QStringLiteral("defence-time-week-drag.png")), err);
     SendMouse(monday, QEvent::MouseButtonRelease, At(15, 40), Qt::NoButton);
     editor->SetDefenceTime(&week);
     if (!bDragSaved)
@@ -131,7 +123,7 @@ int main(int argc, char* argv[])
     dialog.SetDefenceTime(week[3]);
     dialog.SetTitle(QAlarmDayEditor::tr("Time Editor"));
     dialog.SetCheckedDays(8);
-    if (!Save(&dialog, out.filePath(QStringLiteral("defence-time-detail.png")), err))
+    if (!kovara::grab::ShowAndSavePng(&dialog, out.filePath(QStringLiteral("defence-time-detail.png")), err))
         return 1;
 
     QTextStream(stdout) << "grab: weekly editor and detail dialog saved to " << out.path()

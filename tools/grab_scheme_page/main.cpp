@@ -12,6 +12,8 @@
 #include "plugin/entry/LogicServices.h"
 #include "plugin/model/EventSource.h"
 
+#include "tools/common/GrabSupport.h"
+
 #include <Ostrel/AlarmSchemeCommon.h>
 #include <Ostrel/AlarmSchemeManager.h>
 #include <SKVR/GroupTreeCtrl.h>
@@ -38,26 +40,11 @@ constexpr int64_t kLobby = 1001;
 constexpr int64_t kMainEntrance = 100101;
 constexpr int64_t kLobbyAlarmIn1 = 100104;
 
-// The view's index of the row named name, in tree order; invalid when not shown.
-QModelIndex FindRow(const QAbstractItemModel* model, const QString& name,
-                    const QModelIndex& parent = QModelIndex())
-{
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (index.data().toString() == name)
-            return index;
-        const QModelIndex below = FindRow(model, name, index);
-        if (below.isValid())
-            return below;
-    }
-    return QModelIndex();
-}
-
 // Selects a row of a device tree as a click on it does.
 bool Select(ACSEventSchemeEditor* page, const QString& name)
 {
     QTreeView* view = page->DeviceTree()->GetTreeView();
-    const QModelIndex index = FindRow(view->model(), name);
+    const QModelIndex index = kovara::grab::FindRowNamed(view->model(), name);
     if (!index.isValid())
         return false;
     view->setCurrentIndex(index);
@@ -102,18 +89,10 @@ AlarmSchemeMap DemoSchemes()
     };
 }
 
-bool Save(const QPixmap& pixmap, const QString& path, QTextStream& err)
-{
-    if (pixmap.save(path, "PNG"))
-        return true;
-    err << "grab: " << path << " could not be written\n";
-    return false;
-}
-
 bool SavePage(ACSEventSchemeEditor* page, const QString& path, QTextStream& err)
 {
     QApplication::processEvents();
-    return Save(page->grab(), path, err);
+    return kovara::grab::SavePng(page->grab(), path, err);
 }
 
 // The page with the copy-to dialog drawn where it stands over it.
@@ -125,7 +104,7 @@ bool SaveWithPopup(ACSEventSchemeEditor* page, QWidget* popup, const QString& pa
     QPainter painter(&pixmap);
     painter.drawPixmap(popup->mapToGlobal(QPoint()) - page->mapToGlobal(QPoint()), popup->grab());
     painter.end();
-    return Save(pixmap, path, err);
+    return kovara::grab::SavePng(pixmap, path, err);
 }
 
 // Installs every built translation of language, as the main form does for the
@@ -232,7 +211,7 @@ int main(int argc, char* argv[])
     }
     QTreeView* view = popup->GetTree()->GetTreeView();
     for (const char* name : {"Loading Dock", "Warehouse Office"}) {
-        const QModelIndex index = FindRow(view->model(), QLatin1String(name));
+        const QModelIndex index = kovara::grab::FindRowNamed(view->model(), QLatin1String(name));
         if (index.isValid())
             view->model()->setData(index, Qt::Checked, Qt::CheckStateRole);
     }

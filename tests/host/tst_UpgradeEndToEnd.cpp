@@ -4,6 +4,7 @@
 // installs and starts the client again; the new client finds nothing newer. With an
 // installation fault the old client comes back whole and tells of the failure.
 #include "platform/platform.h"
+#include "tests/support/FileSystemFaults.h"
 #include "tests/support/FileTree.h"
 #include "tests/support/TempAppDir.h"
 #include "tests/support/UpgradeTestSupport.h"
@@ -28,13 +29,6 @@ QStringList recordLines(const TempAppDir& client)
     QStringList lines = QString::fromUtf8(client.readFile(QStringLiteral("record.txt"))).split(QLatin1Char('\n'));
     lines.removeAll(QString());
     return lines;
-}
-
-bool runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 }  // namespace
@@ -96,8 +90,13 @@ void TestUpgradeEndToEnd::upgradesAcrossProcesses()
     const FileTree dataBefore = kovara::test::readFileTree(client.filePath(QStringLiteral("Data")));
     const QByteArray catalogueBefore = client.readFile(QStringLiteral("Conf/System/SolutionVersion.xml"));
     const QString blocked = client.filePath(QStringLiteral("Data/Tamsic.txt"));
-    if (installFault && !runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), blocked}))
-        QSKIP("chattr +i is not supported here, so no installation fault can be made");
+    // Undone when the case ends, passed or failed.
+    kovara::test::FileSystemFaults faults;
+    if (installFault) {
+        const QString why = faults.makeImmutable(blocked);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KOVARA_UNATTENDED_UPGRADE"), client.filePath(QStringLiteral("record.txt")));
@@ -108,8 +107,6 @@ void TestUpgradeEndToEnd::upgradesAcrossProcesses()
     QVERIFY(kovara::test::waitFor([&] { return recordLines(client).size() >= 2; }, kUpgradeTimeoutMs));
     QVERIFY(kovara::test::waitFor([&] { return !kovara::platform::isProgramRunning(client.filePath(QStringLiteral("KovaraAC"))); },
                                   kUpgradeTimeoutMs));
-    if (installFault)
-        runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), blocked});
 
     const QStringList lines = recordLines(client);
     const QString upgraderLog = QString::fromUtf8(client.readFile(QStringLiteral("Upgrade.log")));

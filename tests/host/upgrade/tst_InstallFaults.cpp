@@ -7,6 +7,7 @@
 #include "host/upgrade/CopyDir.h"
 #include "install/InstallNotice.h"
 #include "install/TreeInstaller.h"
+#include "tests/support/FileSystemFaults.h"
 #include "tests/support/FileTree.h"
 #include "tests/support/TempAppDir.h"
 #include "tests/support/UpgradeTestSupport.h"
@@ -15,7 +16,6 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -166,65 +166,6 @@ bool writeClient(const QString& app, bool packetOnly = false)
     return ok;
 }
 
-bool runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
-}
-
-qint64 usedBytes(const QString& mountPoint)
-{
-    const QStorageInfo storage(mountPoint);
-    return storage.bytesTotal() - storage.bytesAvailable();
-}
-
-// The faults of one case, undone whatever the case's outcome.
-class Faults
-{
-public:
-    ~Faults()
-    {
-        for (const QString& path : m_immutable)
-            runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
-        for (auto it = m_mounts.crbegin(); it != m_mounts.crend(); ++it)
-            runTool(QStringLiteral("umount"), {QStringLiteral("-l"), *it});
-    }
-
-    // Empty when it worked, else why (for the skip message).
-    QString makeImmutable(const QString& path)
-    {
-        if (!runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), path}))
-            return QStringLiteral("chattr +i is not supported here");
-        m_immutable << path;
-        return QString();
-    }
-
-    QString mountSmallFileSystem(const QString& dir)
-    {
-        QDir().mkpath(dir);
-        if (!runTool(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                QStringLiteral("size=64m"), QStringLiteral("tmpfs"), dir}))
-            return QStringLiteral("this test may not mount a file system");
-        m_mounts << dir;
-        return QString();
-    }
-
-    // Leaves about freeBytes free on the file system mounted at dir.
-    bool shrink(const QString& dir, qint64 freeBytes)
-    {
-        const qint64 pages = (usedBytes(dir) + freeBytes + 4095) / 4096;
-        return runTool(QStringLiteral("mount"),
-                       {QStringLiteral("-o"), QStringLiteral("remount,size=%1").arg(pages * 4096), dir});
-    }
-
-private:
-    QStringList m_immutable;
-    QStringList m_mounts;
-};
-
 // Starts the installation in a child process that stops at the count-th step and
 // waits there, holding the installation's lock; false when it ended without stopping.
 bool installUntilStopped(QProcess& child, const QString& app, const QString& step, int count)
@@ -324,7 +265,7 @@ void TestInstallFaults::faultTable()
     QFETCH(int, code);
     QFETCH(bool, fullyNew);
 
-    Faults faults;
+    kovara::test::FileSystemFaults faults;
     const QStringList parts = fault.split(QLatin1Char(':'));
     const QString kind = parts.first();
     const bool smallAppFs = kind == QLatin1String("full-copy") || kind == QLatin1String("no-space")
@@ -347,7 +288,8 @@ void TestInstallFaults::faultTable()
     QVERIFY(before != after);
 
     qint64 fixedFreeSpace = -1;
-    const qint64 packetBytes = usedBytes(app()) / 2;  // the packet is the size of the installation
+    // The packet is the size of the installation.
+    const qint64 packetBytes = kovara::test::FileSystemFaults::usedBytes(app()) / 2;
     if (kind == QLatin1String("immutable")) {
         const QString why = faults.makeImmutable(app() + QLatin1Char('/') + parts.at(1));
         if (!why.isEmpty())
@@ -471,7 +413,7 @@ void TestInstallFaults::upgraderUndoesInterruptedInstallationThenInstalls()
 // replaced leaves the old upgrader whole.
 void TestInstallFaults::handOffCopyIsAllOrNothing()
 {
-    Faults faults;
+    kovara::test::FileSystemFaults faults;
     const QString upgrader = app() + QStringLiteral("/Upgrade");
     QVERIFY(writeFile(upgrader + QStringLiteral("/Upgrade"), "old upgrader", QFileDevice::ExeOwner));
     QVERIFY(writeFile(upgrader + QStringLiteral("/libhelper.so"), "old helper"));

@@ -11,6 +11,13 @@
 // catalogue an upgrade installs.
 namespace kovara::upgrade {
 
+// The installed catalogue of an application directory (or of a packet, which
+// brings the catalogue it installs at the same place below its root).
+inline QString solutionVersionFile(const QString& rootDir)
+{
+    return rootDir + QStringLiteral("/Conf/System/SolutionVersion.xml");
+}
+
 // Replaces modules with the catalogue's modules, in document order.
 KOVARA_EXPORT bool readModuleVersions(const QString& path, QVector<ModuleVersion>& modules);
 

@@ -67,7 +67,7 @@ UpgradeDialog::~UpgradeDialog()
 
 QString UpgradeDialog::CataloguePath() const
 {
-    return m_appDir + QStringLiteral("/Conf/System/SolutionVersion.xml");
+    return kovara::upgrade::solutionVersionFile(m_appDir);
 }
 
 void UpgradeDialog::CheckForUpdates()
@@ -196,7 +196,7 @@ bool UpgradeDialog::WriteUpgradedCatalogue()
         }
         upgraded.append(module);
     }
-    const QString target = m_appDir + QStringLiteral("/Tmp/Packet/Conf/System/SolutionVersion.xml");
+    const QString target = kovara::upgrade::solutionVersionFile(m_appDir + QStringLiteral("/Tmp/Packet"));
     return QDir().mkpath(QFileInfo(target).absolutePath())
            && kovara::upgrade::updateModuleVersions(CataloguePath(), target, upgraded);
 }

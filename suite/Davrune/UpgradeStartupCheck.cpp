@@ -29,7 +29,7 @@ bool UpgradeStartupCheck::IsWanted(const QString& settingsFile)
 bool UpgradeStartupCheck::Start()
 {
     QVector<ModuleVersion> installed;
-    if (!kovara::upgrade::readModuleVersions(m_appDir + QStringLiteral("/Conf/System/SolutionVersion.xml"), installed))
+    if (!kovara::upgrade::readModuleVersions(kovara::upgrade::solutionVersionFile(m_appDir), installed))
         return false;
     m_engine->setLocalModuleVersions(installed);
     m_engine->setOperation(CUpgrade::GetUpdateModuleVersion);

@@ -68,7 +68,7 @@ void TestUpgradeEndToEnd::upgradesAcrossProcesses()
     QVERIFY(QDir().mkpath(client.filePath(QStringLiteral("Upgrade"))));
     QVERIFY(QFile::copy(QStringLiteral(UPGRADER_PROGRAM), client.filePath(QStringLiteral("Upgrade/Upgrade"))));
     QVERIFY(QFile::link(kovara::test::systemSevenZip(), client.filePath(QStringLiteral("7z"))));
-    QFile builtCatalogue(TempAppDir::builtAppDir() + QStringLiteral("/Conf/System/SolutionVersion.xml"));
+    QFile builtCatalogue(kovara::upgrade::solutionVersionFile(TempAppDir::builtAppDir()));
     QVERIFY(builtCatalogue.open(QIODevice::ReadOnly));
     QVERIFY(client.writeFile(QStringLiteral("Conf/System/SolutionVersion.xml"), builtCatalogue.readAll()));
     QTemporaryDir packages;
@@ -118,7 +118,7 @@ void TestUpgradeEndToEnd::upgradesAcrossProcesses()
             expected.insert(module + QStringLiteral(".txt"), module.toUtf8() + " v2");
         QCOMPARE(kovara::test::readFileTree(client.filePath(QStringLiteral("Data"))), expected);
         QVector<ModuleVersion> installed;
-        QVERIFY(kovara::upgrade::readModuleVersions(client.filePath(QStringLiteral("Conf/System/SolutionVersion.xml")),
+        QVERIFY(kovara::upgrade::readModuleVersions(kovara::upgrade::solutionVersionFile(client.path()),
                                                     installed));
         QCOMPARE(installed.size(), kModules.size());
         for (const ModuleVersion& module : installed) {

@@ -8,6 +8,7 @@
 #include "suite/Davrune/UpgradeDialog.h"
 #include "tools/upgrade_server/UpgradeServer.h"
 
+#include <KovaraAC/ModuleCatalogue.h>
 #include <KovaraAC/Upgrade.h>
 
 #include <QApplication>
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
     const QString packages = root.filePath(QStringLiteral("packages"));
     QDir().mkpath(packages);
     if (!writePackage(packages, QStringLiteral("Tamsic"), 6 << 20) || !writePackage(packages, QStringLiteral("Davrune"), 1 << 20)
-        || !writeFile(appDir + QStringLiteral("/Conf/System/SolutionVersion.xml"),
+        || !writeFile(kovara::upgrade::solutionVersionFile(appDir),
                       "<Solution><SolutionS>"
                       "<Solution id=\"Davrune\" name=\"Main window\"><Version>1.0.0</Version><ReleaseDate>20261215</ReleaseDate>"
                       "<State>1</State><Desc>The main window and its menus</Desc><Size>0</Size></Solution>"
@@ -170,9 +171,9 @@ int main(int argc, char** argv)
     }
     {
         // The downloaded catalogue installed: nothing newer is left on the server.
-        QFile::remove(appDir + QStringLiteral("/Conf/System/SolutionVersion.xml"));
-        QFile::copy(appDir + QStringLiteral("/Tmp/Packet/Conf/System/SolutionVersion.xml"),
-                    appDir + QStringLiteral("/Conf/System/SolutionVersion.xml"));
+        QFile::remove(kovara::upgrade::solutionVersionFile(appDir));
+        QFile::copy(kovara::upgrade::solutionVersionFile(appDir + QStringLiteral("/Tmp/Packet")),
+                    kovara::upgrade::solutionVersionFile(appDir));
         checkAndGrab(QStringLiteral("up-to-date"));
     }
     server.stop();

@@ -210,7 +210,7 @@ void TestUpgradeDialog::downloadsWithProgressThenInstalls()
     QCOMPARE(packet.value("Solutions/libExtra.so"), QByteArray("extra v2"));
     // The catalogue the upgrade installs: the new releases, each module keeping its state.
     QVector<ModuleVersion> upgraded;
-    QVERIFY(kovara::upgrade::readModuleVersions(site.app() + QStringLiteral("/Tmp/Packet/Conf/System/SolutionVersion.xml"),
+    QVERIFY(kovara::upgrade::readModuleVersions(kovara::upgrade::solutionVersionFile(site.app() + QStringLiteral("/Tmp/Packet")),
                                                 upgraded));
     QCOMPARE(upgraded.size(), 2);
     QCOMPARE(upgraded.at(0).releaseDate, qint64(20261201));

@@ -294,7 +294,7 @@ void TestModuleCatalogue::buildShipsItsModules()
 {
     QVector<ModuleVersion> modules;
     QVERIFY(kovara::upgrade::readModuleVersions(
-        kovara::test::TempAppDir::builtAppDir() + QStringLiteral("/Conf/System/SolutionVersion.xml"), modules));
+        kovara::upgrade::solutionVersionFile(kovara::test::TempAppDir::builtAppDir()), modules));
     QStringList ids;
     for (const ModuleVersion& module : modules) {
         ids << module.strID;

@@ -39,8 +39,13 @@ bool RecoverInterruptedInstallations(const QString& appDir)
 {
     const QString tmpDir = appDir + QStringLiteral("/Tmp");
     const QString upgraderDir = appDir + QStringLiteral("/Upgrade");
+    const RecoveryOutcome engineInstall = recover(tmpDir + QStringLiteral("/Packet"), appDir, tmpDir);
+    // An installation that was complete when it was cut short needs only what its
+    // engine would have done next: the packet goes, so it is not offered again.
+    if (engineInstall == RecoveryOutcome::Completed)
+        QDir(tmpDir).removeRecursively();
     const RecoveryOutcome outcomes[] = {
-        recover(tmpDir + QStringLiteral("/Packet"), appDir, tmpDir),
+        engineInstall,
         recover(tmpDir + QStringLiteral("/Packet/Upgrade"), upgraderDir, kovara::upgrade::installWorkDirFor(upgraderDir)),
     };
     bool complete = true;

@@ -100,7 +100,10 @@ public:
         }
         if (!kovara::platform::flushFileSystemOf(m_journal.targetDir))
             return failed(QStringLiteral("cannot flush %1 to disk").arg(m_journal.targetDir));
-        return setState(InstallState::Committed);
+        if (!setState(InstallState::Committed))
+            return false;
+        step(InstallStep::Committed);
+        return true;
     }
 
     // Once committed the new tree stands; what is left is the backup and the journal.
@@ -238,7 +241,7 @@ private:
 
     const TreeInstaller& m_owner;
     InstallJournal m_journal;
-    std::array<int, 4> m_counts{};
+    std::array<int, 5> m_counts{};
 };
 
 TreeInstaller::TreeInstaller(QString sourceDir, QString targetDir, QString workDir)

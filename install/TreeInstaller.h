@@ -16,6 +16,7 @@ enum class InstallStep {
     ChunkWritten,  // part of a larger file is written, the rest not yet
     BackedUp,      // a file about to be replaced has its backup
     Replaced,      // a new file has taken its target's place
+    Committed,     // every new file is in place; the clean-up is next
 };
 
 enum class InstallOutcome {

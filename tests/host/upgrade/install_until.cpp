@@ -1,5 +1,6 @@
 // install_until <appDir> <step> <count>: runs the engine's installation of
-// <appDir>/Tmp/Packet and, when the step (staged, chunk, backed-up, replaced) is
+// <appDir>/Tmp/Packet and, when the step (staged, chunk, backed-up, replaced,
+// committed) is
 // reached for the count-th time, prints "stopped" and waits to be killed. Without a
 // stop it prints the operation's code and exits with it.
 #include "install/TreeInstaller.h"
@@ -22,7 +23,8 @@ bool stepFromName(const QString& name, InstallStep& step)
     static const QMap<QString, InstallStep> steps{{QStringLiteral("staged"), InstallStep::Staged},
                                                   {QStringLiteral("chunk"), InstallStep::ChunkWritten},
                                                   {QStringLiteral("backed-up"), InstallStep::BackedUp},
-                                                  {QStringLiteral("replaced"), InstallStep::Replaced}};
+                                                  {QStringLiteral("replaced"), InstallStep::Replaced},
+                                                  {QStringLiteral("committed"), InstallStep::Committed}};
     if (!steps.contains(name))
         return false;
     step = steps.value(name);
@@ -64,7 +66,7 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     InstallStep step{};
     if (arguments.size() != 4 || !stepFromName(arguments.at(2), step)) {
-        std::fputs("usage: install_until <appDir> <staged|chunk|backed-up|replaced> <count>\n", stderr);
+        std::fputs("usage: install_until <appDir> <staged|chunk|backed-up|replaced|committed> <count>\n", stderr);
         return 100;
     }
     StoppingEngine engine(arguments.at(1), step, arguments.at(3).toInt());

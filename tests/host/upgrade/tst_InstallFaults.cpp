@@ -255,6 +255,7 @@ void TestInstallFaults::faultTable_data()
     for (int count : {1, 20, 300, kPacketFiles})
         QTest::addRow("killed after %d replacements", count) << QStringLiteral("kill:replaced:%1").arg(count) << -1
                                                              << false;
+    QTest::newRow("killed after the commit") << "kill:committed:1" << -1 << true;
     QTest::newRow("killed, then a clean retry") << "kill-retry:replaced:30" << 0 << true;
     QTest::newRow("killed, then a retry that fails") << "kill-retry:replaced:30:immutable:d19/f19" << 7 << false;
 }
@@ -320,7 +321,9 @@ void TestInstallFaults::faultTable()
         QVERIFY(TreeInstaller::hasUnfinished(app() + QStringLiteral("/Tmp")));
         if (kind == QLatin1String("kill")) {
             QVERIFY(kovara::host::RecoverInterruptedInstallations(app()));
-            QCOMPARE(kovara::install::takeInstallNotice(app()), InstallNotice::RolledBack);
+            // A committed installation is finished, and needs no word to the operator.
+            QCOMPARE(kovara::install::takeInstallNotice(app()),
+                     fullyNew ? InstallNotice::None : InstallNotice::RolledBack);
         } else {
             if (parts.value(3) == QLatin1String("immutable")) {
                 const QString why = faults.makeImmutable(app() + QLatin1Char('/') + parts.at(4));

@@ -34,4 +34,5 @@ signing=()
 [[ -f "$build/upgrade-server/UpgradePrivateKey" ]] && signing=(--private-key-file "$build/upgrade-server/UpgradePrivateKey")
 echo "upgrade-demo: serving release $release of KovaraAC, Davrune, Tamsic and Upgrade at 127.0.0.1:8090 (Ctrl+C ends)"
 exec "$server" --port 8090 --packages "$demo/packages" --release-date "$release" \
+    --module-version "demo-$release" \
     --access-key-file "$app/Conf/System/UpgradeAccessKey" "${signing[@]}"

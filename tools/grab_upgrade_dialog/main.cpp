@@ -114,6 +114,7 @@ int main(int argc, char** argv)
     options.key = kAccessKey;
     options.packageDir = packages;
     options.releaseDate = "20270110";
+    options.moduleVersion = "1.1.0";
     kovara::tools::UpgradeServer server(options);
     ServerClusterInfo cluster;
     cluster.prefix = QStringLiteral("/api");

@@ -145,7 +145,7 @@ std::string UpgradeServer::Impl::currentReply(const std::string& base) const
                 {QStringLiteral("Desc"), QStringLiteral("package ") + file.fileName()},
                 {QStringLiteral("ReleaseDate"), QString::fromStdString(options.releaseDate).toLongLong()},
                 {QStringLiteral("Size"), QString::number(double(file.size()) / 1048576.0, 'g', 17)},
-                {QStringLiteral("Version"), QStringLiteral("1.0")},
+                {QStringLiteral("Version"), QString::fromStdString(options.moduleVersion)},
                 {QStringLiteral("Sha256"), sha256Hex(file.filePath())},
             };
             if (signingKey)

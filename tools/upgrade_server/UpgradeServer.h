@@ -19,6 +19,7 @@ struct UpgradeServerOptions
     QString certFile;                        // HTTPS when both are set
     QString keyFile;
     std::string releaseDate = "1";           // of the modules of a generated reply
+    std::string moduleVersion = "1.0";       // the version text they show
     // An Ed25519 private key (PEM, as `openssl genpkey -algorithm ed25519` writes it);
     // when set, the generated reply signs every package it offers.
     std::string signingKeyPem;

@@ -2,10 +2,11 @@
 //
 //   kovara-upgrade-server --packages DIR --access-key-file FILE [--prefix /api]
 //       [--path /upgrade/version] [--port N] [--reply FILE] [--release-date N]
+//       [--module-version TEXT]
 //       [--cert FILE --cert-key FILE] [--private-key-file FILE]
 //
 // Without --reply every file <ID>.<ext> of DIR is offered as module ID with the given
-// release date; a reply file is sent as it stands, "${SERVER}" replaced by the
+// release date and version text; a reply file is sent as it stands, "${SERVER}" replaced by the
 // server's own scheme and address. The access key is read from a file so that it
 // never shows in the process list. With --private-key-file (an Ed25519 private key in
 // PEM) every generated entry carries "Signature", the Base64 Ed25519 signature of its
@@ -55,6 +56,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption releaseDate(QStringLiteral("release-date"),
                                          QStringLiteral("Release date of generated modules."),
                                          QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption moduleVersion(QStringLiteral("module-version"),
+                                           QStringLiteral("Version text of generated modules."),
+                                           QStringLiteral("text"), QStringLiteral("1.0"));
     const QCommandLineOption cert(QStringLiteral("cert"), QStringLiteral("TLS certificate (PEM)."),
                                   QStringLiteral("file"));
     const QCommandLineOption certKey(QStringLiteral("cert-key"), QStringLiteral("TLS private key (PEM)."),
@@ -62,7 +66,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption privateKey(QStringLiteral("private-key-file"),
                                         QStringLiteral("Ed25519 private key (PEM) that signs the packages."),
                                         QStringLiteral("file"));
-    parser.addOptions({packages, keyFile, prefix, path, port, reply, releaseDate, cert, certKey, privateKey});
+    parser.addOptions({packages, keyFile, prefix, path, port, reply, releaseDate, moduleVersion, cert, certKey,
+                       privateKey});
     parser.process(app);
 
     if (!parser.isSet(packages) || !parser.isSet(keyFile)) {
@@ -81,6 +86,7 @@ int main(int argc, char* argv[])
     options.prefix = parser.value(prefix).toStdString();
     options.path = parser.value(path).toStdString();
     options.releaseDate = parser.value(releaseDate).toStdString();
+    options.moduleVersion = parser.value(moduleVersion).toStdString();
     options.certFile = parser.value(cert);
     options.keyFile = parser.value(certKey);
     if (parser.isSet(privateKey)) {

@@ -1,7 +1,7 @@
 // The alarm scheme store opening and loading a file that may be anything: a
 // damaged database, another program's file, random bytes.
 #include "fuzz/FuzzSupport.h"
-#include "plugin/store/AlarmSchemeDatabaseParser.h"
+#include "schemes/store/AlarmSchemeDatabaseParser.h"
 
 #include <lxl/DPrintLog.h>
 

@@ -5,7 +5,7 @@
 # Prints every include that runs back up and exits 1 when there is one.
 #
 #   floor 1  sdk/ platform/          the outside contract; operating-system calls
-#   floor 2  plugin/model/ plugin/store/   tamsic_core: records and the scheme store
+#   floor 2  schemes/                tamsic_core: records, the scheme store, the edit document
 #            install/                kovara_install: crash-safe installation of a tree
 #   floor 3  suite/                  stand-ins for the suite's modules
 #   floor 4  host/ plugin/           the two deliverables
@@ -24,7 +24,7 @@ done | xargs grep -nE '^[[:space:]]*#[[:space:]]*include' /dev/null \
 | awk -v modules="$sdk_modules" '
 function floor_of(path) {
     if (path ~ /^(sdk|platform)\//) return 1
-    if (path ~ /^(plugin\/(model|store)|install)\//) return 2
+    if (path ~ /^(schemes|install)\//) return 2
     if (path ~ /^suite\//) return 3
     if (path ~ /^(host|plugin)\//) return 4
     if (path ~ /^(tools|bench|fuzz)\//) return 5

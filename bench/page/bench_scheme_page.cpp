@@ -19,7 +19,7 @@
 #include "plugin/editor/ACSEventSchemeEditor.h"
 #include "plugin/editor/QAlarmListItem.h"
 #include "plugin/entry/LogicServices.h"
-#include "plugin/model/EventSource.h"
+#include "schemes/model/EventSource.h"
 
 #include <LXGui/LXSwitchButton.h>
 #include <Ostrel/AlarmSchemeCommon.h>

@@ -11,8 +11,8 @@
 // load of the whole map; then how 20,000 compares with 10,000.
 
 #include <AlarmScheme/AlarmInfo.h>
-#include "plugin/model/EventSource.h"
-#include "plugin/store/AlarmSchemeDatabaseParser.h"
+#include "schemes/model/EventSource.h"
+#include "schemes/store/AlarmSchemeDatabaseParser.h"
 
 #include <lxl/DPrintLog.h>
 

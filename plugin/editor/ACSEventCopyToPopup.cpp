@@ -1,7 +1,7 @@
 #include "plugin/editor/ACSEventCopyToPopup.h"
 
 #include "plugin/entry/LogicServices.h"
-#include "plugin/model/EventSource.h"
+#include "schemes/model/EventSource.h"
 #include "ui_ACSEventCopyToPopup.h"
 
 #include <SKVR/ACSGroupTreeModel.h>
@@ -9,13 +9,17 @@
 #include <SKVR/GroupTreeCtrl.h>
 #include <SKVR/IDeviceManager.h>
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QStandardItem>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kFixedWidth = 222;
-constexpr int kFixedHeight = 500;
+// Wide enough for the review of what the copy does below the tree.
+constexpr int kFixedWidth = 360;
+constexpr int kFixedHeight = 560;
 // Gap between the dialog's bottom and the top of the widget it opens from.
 constexpr int kGapAboveParent = 10;
 constexpr int kLastDeviceType = 18;
@@ -67,6 +71,7 @@ ACSEventCopyToPopup::ACSEventCopyToPopup(int iMode, QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_checked.clear(); });
 
     PlaceAboveParent();
+    UpdateReview();
 }
 
 ACSEventCopyToPopup::~ACSEventCopyToPopup()
@@ -119,6 +124,46 @@ void ACSEventCopyToPopup::OnGroupTreeChkChanged(QModelIndex index, bool bChecked
         m_checked.insert(item);
     for (QStandardItem* item : qAsConst(unchecked))
         m_checked.remove(item);
+    UpdateReview();
+}
+
+void ACSEventCopyToPopup::SetSource(const QString& strSource)
+{
+    m_strSource = strSource;
+    QStringList fields;
+    if (!EventSource::SplitId(strSource, fields))
+        return;
+    if (QStandardItem* item = m_model->FindChannelItem(fields.at(3).toLongLong())) {
+        item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
+        item->setToolTip(tr("%1 is the source of the copy.").arg(item->text()));
+    }
+    UpdateReview();
+}
+
+void ACSEventCopyToPopup::SetPreview(PreviewFn preview)
+{
+    m_preview = std::move(preview);
+    UpdateReview();
+}
+
+QList<QString> ACSEventCopyToPopup::TargetIds() const
+{
+    QList<QString> listIds;
+    for (const QStandardItem* item : qAsConst(m_checked)) {
+        const QString strId = TargetIdOf(item);
+        if (!strId.isEmpty() && strId != m_strSource && !listIds.contains(strId))
+            listIds.append(strId);
+    }
+    std::sort(listIds.begin(), listIds.end());
+    return listIds;
+}
+
+void ACSEventCopyToPopup::UpdateReview()
+{
+    const QList<QString> targets = TargetIds();
+    if (QAbstractButton* ok = GetButton(OkButton))
+        ok->setEnabled(!targets.isEmpty());
+    ui->lblPreview->setText(m_preview ? m_preview(targets) : QString());
 }
 
 void ACSEventCopyToPopup::ForgetRows(const QModelIndex& parent, int iFirst, int iLast)
@@ -128,6 +173,7 @@ void ACSEventCopyToPopup::ForgetRows(const QModelIndex& parent, int iFirst, int 
         CollectWithDescendants(m_model->itemFromIndex(m_model->index(row, 0, parent)), going);
     for (QStandardItem* item : qAsConst(going))
         m_checked.remove(item);
+    UpdateReview();
 }
 
 QString ACSEventCopyToPopup::TargetIdOf(const QStandardItem* item) const
@@ -151,12 +197,7 @@ QString ACSEventCopyToPopup::TargetIdOf(const QStandardItem* item) const
 
 void ACSEventCopyToPopup::OnOk()
 {
-    QList<QString> listIds;
-    for (const QStandardItem* item : qAsConst(m_checked)) {
-        const QString strId = TargetIdOf(item);
-        if (!strId.isEmpty())
-            listIds.append(strId);
-    }
+    const QList<QString> listIds = TargetIds();
     if (!listIds.isEmpty())
         emit SignalCopyTo(listIds);
     close();

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class QStandardItem;
 
 namespace SKVRComponent {
@@ -22,8 +24,9 @@ class ACSEventCopyToPopup;
 // The small dialog above the scheme editor's "Copy to" button: a checkable device
 // tree of the doors of access-control devices (mode 1) or of their alarm inputs
 // (mode 2). OK turns the checked channels of available devices into event source
-// ids and hands them over with SignalCopyTo; the copy itself is the editor's. The
-// dialog deletes itself when it closes, whichever way.
+// ids and hands them over with SignalCopyTo; the copy itself is the editor's.
+// The source is not offered, OK waits for a ticked target, and a preview says
+// what OK will do. The dialog deletes itself when it closes, whichever way.
 class ACSEventCopyToPopup : public LXCustomDialog
 {
     Q_OBJECT
@@ -38,6 +41,14 @@ public:
     ~ACSEventCopyToPopup() override;
 
     int GetMode() const { return m_iMode; }
+    // The door or input copied from: never offered as a target.
+    void SetSource(const QString& strSource);
+    QString Source() const { return m_strSource; }
+    // What the copy would do for the ticked targets, shown before OK applies it.
+    using PreviewFn = std::function<QString(const QList<QString>&)>;
+    void SetPreview(PreviewFn preview);
+    // The event source ids of the ticked targets, as OK would hand them over.
+    QList<QString> TargetIds() const;
     SKVRComponent::GroupTreeCtrl* GetTree() const { return m_tree; }
     // The checked items the dialog keeps, in no particular order.
     QList<QStandardItem*> GetCheckedItems() const { return m_checked.values(); }
@@ -57,10 +68,14 @@ private:
     void ForgetRows(const QModelIndex& parent, int iFirst, int iLast);
     // The id the item stands for in this mode; empty when it stands for none.
     QString TargetIdOf(const QStandardItem* item) const;
+    // OK only with a target ticked; the preview follows the ticks.
+    void UpdateReview();
 
     Ui::ACSEventCopyToPopup* ui;
     int m_iMode;
     SKVRModel::ACSGroupTreeModel* m_model;
     SKVRComponent::GroupTreeCtrl* m_tree;
     QSet<QStandardItem*> m_checked;
+    QString m_strSource;
+    PreviewFn m_preview;
 };

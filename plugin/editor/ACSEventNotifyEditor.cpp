@@ -25,6 +25,8 @@ ACSEventNotifyEditor::ACSEventNotifyEditor(QWidget* parent)
     ui->setupUi(this);
     // SetNotify toggles the switch too; only the operator's click asks for mail.
     connect(ui->btnSendEmail, &QAbstractButton::clicked, this, &ACSEventNotifyEditor::OnOpenEmail);
+    connect(ui->btnAlarmSound, &QAbstractButton::clicked, this,
+            &ACSEventNotifyEditor::SignalNotifyEdited);
 }
 
 ACSEventNotifyEditor::~ACSEventNotifyEditor()
@@ -52,6 +54,15 @@ bool ACSEventNotifyEditor::IsMailUsable()
 }
 
 void ACSEventNotifyEditor::OnOpenEmail()
+{
+    // However the question below ends, the switch as it is then is the edit.
+    const QPointer<ACSEventNotifyEditor> self(this);
+    AskForMailSettings();
+    if (self)
+        emit SignalNotifyEdited();
+}
+
+void ACSEventNotifyEditor::AskForMailSettings()
 {
     if (!ui->btnSendEmail->isToggled() || IsMailUsable())
         return;

@@ -30,9 +30,15 @@ public:
     // Mail can be sent: the system's mail setting is on and names a first entry.
     static bool IsMailUsable();
 
+signals:
+    // The operator changed a switch (after the mail question, when there was one).
+    void SignalNotifyEdited();
+
 public slots:
     void OnOpenEmail();
 
 private:
+    void AskForMailSettings();
+
     Ui::ACSEventNotifyEditor* ui;
 };

@@ -2,12 +2,13 @@
 
 #include "plugin/editor/ACSEventCopyToPopup.h"
 #include "plugin/editor/ACSEventNotifyEditor.h"
-#include "plugin/editor/QNoFocusItemDelegate.h"
+#include "plugin/editor/ChangedMarkDelegate.h"
 #include "plugin/editor/SchemePageRules.h"
 #include "plugin/editor/alarm_out/QAlarmOutEditor.h"
 #include "plugin/editor/defence_time/QAlarmDefenceTimeEditor.h"
 #include "plugin/entry/LogicServices.h"
-#include "plugin/model/EventSource.h"
+#include "schemes/document/SchemeDocument.h"
+#include "schemes/model/EventSource.h"
 #include "ui_ACSEventSchemeEditor.h"
 
 #include <LXGui/LXMessageNotify.h>
@@ -27,6 +28,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QStandardItem>
+#include <QScopedValueRollback>
+#include <QShortcut>
+#include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -44,6 +49,8 @@ constexpr int kModeDoor = 3;
 constexpr int kModeDevice = 4;
 // The shared services' recovery query is answered only in this system mode.
 constexpr int kRecoverMode = 4;
+// How often the page asks the store what other clients saved.
+constexpr int kStoreCheckMs = 3000;
 constexpr int kAlarmInRowHeight = 24;
 constexpr int kMarkSize = 16;
 
@@ -83,6 +90,7 @@ QWidget* NewMarkCell()
 ACSEventSchemeEditor::ACSEventSchemeEditor(QWidget* parent)
     : QFrame(parent)
     , ui(new Ui::ACSEventSchemeEditor)
+    , m_document(new SchemeDoc::SchemeDocument(this))
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("ACSEventSchemeEditor"));
@@ -104,7 +112,13 @@ void ACSEventSchemeEditor::Init(Tamsic::ManagerRegistry* registry)
     m_iExternalType = ExternalAlarmEventType;
 
     CreateDeviceTree();
-    ui->treeAlarmIn->setItemDelegate(new QNoFocusItemDelegate(this));
+    ui->treeAlarmIn->setItemDelegate(new ChangedMarkDelegate(
+        [this](const QModelIndex& index) {
+            const QVariant data = index.column() == 0 ? index.data(Qt::UserRole) : QVariant();
+            return data.isValid() &&
+                   m_document->IsChanged(qMakePair(data.toString(), m_iExternalType));
+        },
+        this));
     // The style's minimum section would widen the mark column past its 28 pixels.
     ui->treeAlarmIn->header()->setMinimumSectionSize(AlarmInMarkColumnWidth);
     CreateSubEditors();
@@ -113,20 +127,29 @@ void ACSEventSchemeEditor::Init(Tamsic::ManagerRegistry* registry)
     ui->treeAlarmIn->viewport()->installEventFilter(this);
     ConnectControls();
 
+    CreateShortcuts();
+
     OnOptionBtnClicked();
     OnTabBtnClicked();
     SetEventSource(QString(), kModeNone);
+    LoadStore();
 
-    m_schemesLoaded = AlarmSchemeManager::Instance()->GetSchemeStore()->LoadAlarmSchemes(&m_schemes) == 0;
-    m_savedSchemes = m_schemes;
-    if (!m_schemesLoaded)
-        LXSingleton<LXMessageNotify>::Instance().AddTextNotification(NotLoadedText());
+    m_storeCheck = new QTimer(this);
+    m_storeCheck->setInterval(kStoreCheckMs);
+    connect(m_storeCheck, &QTimer::timeout, this, &ACSEventSchemeEditor::OnCheckStore);
+    m_storeCheck->start();
 }
 
-QString ACSEventSchemeEditor::NotLoadedText()
+void ACSEventSchemeEditor::LoadStore()
 {
-    return tr("The stored event schemes could not be read, so saving is off to keep them from being "
-              "overwritten. Open the page again when the store is available.");
+    StoredSchemes stored;
+    m_schemesLoaded =
+        AlarmSchemeManager::Instance()->GetSchemeStore()->LoadStoredSchemes(&stored) == 0;
+    m_document->Load(stored);
+    if (!m_schemesLoaded)
+        LXSingleton<LXMessageNotify>::Instance().AddTextNotification(NotLoadedText());
+    LoadCurrent();
+    UpdateControls();
 }
 
 void ACSEventSchemeEditor::Uninit()
@@ -152,6 +175,16 @@ void ACSEventSchemeEditor::CreateDeviceTree()
     m_deviceTree->HideNodeEmap(true);
     m_deviceTree->AddDeviceWhiteList(SKVRLogic::DEVICE_TYPE_ACS);
     m_deviceTree->AddChannelWhiteList(SKVRLogic::CHANNEL_KIND_DOOR);
+
+    m_treeMarks = new ChangedMarkDelegate(
+        [this](const QModelIndex& index) {
+            const int64_t iId = index.data(SKVRModel::RoleNodeId).toLongLong();
+            const int iKind = index.data(SKVRModel::RoleNodeKind).toInt();
+            return iKind == SKVRModel::NodeKindDevice ? m_changedNodes.devices.contains(iId)
+                   : iKind == SKVRModel::NodeKindChannel && m_changedNodes.doors.contains(iId);
+        },
+        this);
+    m_deviceTree->GetTreeView()->setItemDelegate(m_treeMarks);
 
     connect(m_deviceTree, &SKVRComponent::GroupTreeCtrl::SignalClicked, this,
             &ACSEventSchemeEditor::OnGroupTreeFocusChanged);
@@ -188,6 +221,19 @@ void ACSEventSchemeEditor::FillEventLists()
     }
 }
 
+void ACSEventSchemeEditor::CreateShortcuts()
+{
+    const auto add = [this](const QKeySequence& keys, void (ACSEventSchemeEditor::*slot)()) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    add(QKeySequence::Undo, &ACSEventSchemeEditor::OnUndo);
+    add(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z), &ACSEventSchemeEditor::OnRedo);
+    add(QKeySequence(Qt::CTRL + Qt::Key_Y), &ACSEventSchemeEditor::OnRedo);
+    add(QKeySequence::Save, &ACSEventSchemeEditor::OnSave);
+}
+
 void ACSEventSchemeEditor::ConnectControls()
 {
     connect(ui->buttonGroupType, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked),
@@ -198,6 +244,25 @@ void ACSEventSchemeEditor::ConnectControls()
             &ACSEventSchemeEditor::OnOpenStatusChanged);
     connect(ui->btnSave, &QAbstractButton::clicked, this, &ACSEventSchemeEditor::OnSave);
     connect(ui->btnCopyTo, &QAbstractButton::clicked, this, &ACSEventSchemeEditor::OnCopyTo);
+    connect(ui->btnUndo, &QAbstractButton::clicked, this, &ACSEventSchemeEditor::OnUndo);
+    connect(ui->btnRedo, &QAbstractButton::clicked, this, &ACSEventSchemeEditor::OnRedo);
+    connect(ui->btnRevert, &QAbstractButton::clicked, this, &ACSEventSchemeEditor::OnRevert);
+
+    connect(m_notifyEditor, &ACSEventNotifyEditor::SignalNotifyEdited, this,
+            &ACSEventSchemeEditor::OnNotifyEdited);
+    connect(m_alarmOutEditor, &QAlarmOutEditor::SignalLinksEdited, this,
+            &ACSEventSchemeEditor::OnLinksEdited);
+    connect(m_alarmOutEditor, &QAlarmOutEditor::SignalTimeEdited, this,
+            &ACSEventSchemeEditor::OnTimeEdited);
+    connect(m_defenceTimeEditor, &QAlarmDefenceTimeEditor::SignalWeekEdited, this,
+            &ACSEventSchemeEditor::OnWeekEdited);
+
+    connect(m_document, &SchemeDoc::SchemeDocument::SignalRecordsChanged, this,
+            &ACSEventSchemeEditor::OnRecordsChanged);
+    connect(m_document, &SchemeDoc::SchemeDocument::SignalModifiedChanged, this,
+            &ACSEventSchemeEditor::UpdateControls);
+    connect(m_document, &SchemeDoc::SchemeDocument::SignalHistoryChanged, this,
+            &ACSEventSchemeEditor::UpdateControls);
 }
 
 void ACSEventSchemeEditor::FitAlarmInColumns()
@@ -252,11 +317,11 @@ void ACSEventSchemeEditor::OnGroupTreeFocusChanged()
 void ACSEventSchemeEditor::SetEventSource(const QString& strId, int iMode)
 {
     ui->wndOption->setEnabled(!strId.isEmpty());
-    ui->wndSettings->setEnabled(!strId.isEmpty());
-    if (strId == m_strCurrentSource)
+    if (strId == m_strCurrentSource) {
+        UpdateControls();
         return;
+    }
 
-    StoreCurrent();
     m_strCurrentSource = strId;
     m_iCurrentType = -1;
     LoadAlarmInTree(strId);
@@ -266,9 +331,11 @@ void ACSEventSchemeEditor::SetEventSource(const QString& strId, int iMode)
         m_strExternalSource.clear();
         ShowRecord(AlarmInfo());
         RefreshMarks();
+        UpdateControls();
         return;
     }
     ShowTypePage(iMode);
+    UpdateControls();
 }
 
 void ACSEventSchemeEditor::ShowTypePage(int iMode)
@@ -332,11 +399,9 @@ void ACSEventSchemeEditor::LoadAlarmInTree(const QString& strId)
 void ACSEventSchemeEditor::OnOptionBtnClicked()
 {
     RebuildOptionSeparators();
-    StoreCurrent();
     m_currentOptionButton = ui->buttonGroupType->checkedButton();
     m_strExternalSource.clear();
     m_iCurrentType = -1;
-    ui->wndSettings->setEnabled(true);
 
     const QList<QPair<QAbstractButton*, QAlarmListItemView*>> groups = {
         {ui->btnAlarm, ui->listAlarm},
@@ -365,7 +430,6 @@ void ACSEventSchemeEditor::OnOptionBtnClicked()
         ui->treeAlarmIn->show();
         const QTreeWidgetItem* current = ui->treeAlarmIn->currentItem();
         const QVariant data = current ? current->data(0, Qt::UserRole) : QVariant();
-        ui->wndSettings->setEnabled(data.isValid());
         if (data.isValid())
             m_strExternalSource = data.toString();
         connect(ui->treeAlarmIn, &QTreeWidget::currentItemChanged, this,
@@ -443,7 +507,6 @@ void ACSEventSchemeEditor::OnTypeSelectionChanged(QString strName, int iType)
     Q_UNUSED(strName)
     if (iType == m_iCurrentType)
         return;
-    StoreCurrent();
     m_iCurrentType = iType;
     LoadCurrent();
 }
@@ -452,9 +515,7 @@ void ACSEventSchemeEditor::OnAlarmInChanged(QTreeWidgetItem* current, QTreeWidge
 {
     if (current == previous)
         return;
-    StoreCurrent();
     const QVariant data = current ? current->data(0, Qt::UserRole) : QVariant();
-    ui->wndSettings->setEnabled(data.isValid());
     m_strExternalSource = data.isValid() ? data.toString() : QString();
     LoadCurrent();
 }
@@ -470,16 +531,9 @@ bool ACSEventSchemeEditor::CurrentKey(bool bExternal, AlarmSchemeKey& key) const
     return ToSchemeKey(m_strCurrentSource, m_iCurrentType, key);
 }
 
-void ACSEventSchemeEditor::StoreCurrent()
+bool ACSEventSchemeEditor::ShownKey(AlarmSchemeKey& key) const
 {
-    AlarmSchemeKey key;
-    if (!CurrentKey(m_currentOptionButton == ui->btnExternalAlarm, key))
-        return;
-    AlarmInfo& info = m_schemes[key];
-    info.bOpen = ui->btnOpenStatus->isToggled();
-    m_notifyEditor->GetNotify(info);
-    m_alarmOutEditor->GetAlarmOut(info.alarmOutLinks);
-    m_defenceTimeEditor->GetDefenceTime(&info.defenceTimes);
+    return CurrentKey(ui->btnExternalAlarm->isChecked(), key);
 }
 
 void ACSEventSchemeEditor::LoadCurrent()
@@ -489,32 +543,40 @@ void ACSEventSchemeEditor::LoadCurrent()
     const int32_t iType = bExternal ? m_iExternalType : m_iCurrentType;
     ui->lblSettingType->setText(QCommon::GetAlarmNameByType(iType));
 
-    AlarmInfo info;
-    if (!strSource.isEmpty() && iType >= 0) {
-        AlarmSchemeKey key;
+    AlarmSchemeKey key;
+    const bool bKey = !strSource.isEmpty() && iType >= 0;
+    if (bKey) {
         if (!ToSchemeKey(strSource, iType, key))
             return;
-        info = m_schemes[key];
+        // Looking at an event adds its default record, as the page's map always did.
+        m_document->Touch(key);
     }
     RefreshMarks();
-    ShowRecord(info);
+    ShowRecord(bKey ? m_document->Record(key) : AlarmInfo());
+    UpdateControls();
 }
 
 void ACSEventSchemeEditor::ShowRecord(const AlarmInfo& info)
 {
+    const QScopedValueRollback<bool> showing(m_bShowing, true);
     ui->btnOpenStatus->setToggle(info.bOpen);
     m_notifyEditor->SetNotify(info);
     m_alarmOutEditor->SetAlarmOut(info.alarmOutLinks);
     m_defenceTimeEditor->SetDefenceTime(&info.defenceTimes);
+    m_defenceTimeEditor->SetArmed(info.bOpen);
 }
 
 void ACSEventSchemeEditor::OnOpenStatusChanged(bool bOpen)
 {
-    AlarmSchemeKey key;
-    if (!CurrentKey(ui->btnExternalAlarm->isChecked(), key))
+    if (m_bShowing)
         return;
-    m_schemes[key].bOpen = bOpen;
-    RefreshMarks();
+    AlarmSchemeKey key;
+    if (!ShownKey(key))
+        return;
+    AlarmInfo info = m_document->Record(key);
+    info.bOpen = bOpen;
+    ApplyEdit(info, bOpen ? tr("Arm") : tr("Disarm"), -1);
+    m_defenceTimeEditor->SetArmed(bOpen);
 }
 
 void ACSEventSchemeEditor::RefreshMarks()
@@ -530,124 +592,45 @@ void ACSEventSchemeEditor::RefreshMarks()
         for (int iType : group.second.second) {
             AlarmSchemeKey key;
             const bool bKey = ToSchemeKey(m_strCurrentSource, iType, key);
-            const auto found = bKey ? m_schemes.constFind(key) : m_schemes.constEnd();
-            group.second.first->SetItemMark(iType, found != m_schemes.constEnd() && found->bOpen);
+            group.second.first->SetItemMark(iType, bKey && m_document->IsArmed(key));
+            group.second.first->SetItemChanged(iType, bKey && m_document->IsChanged(key));
         }
     }
+    m_changedNodes = ChangedNodesOf(m_document->ChangedKeys());
+    m_deviceTree->GetTreeView()->viewport()->update();
+    ui->treeAlarmIn->viewport()->update();
     if (!ui->btnExternalAlarm->isChecked())
         return;
     QTreeWidgetItem* top = ui->treeAlarmIn->topLevelItem(0);
     for (int i = 0; top && i < top->childCount(); ++i) {
         QTreeWidgetItem* child = top->child(i);
         const QVariant data = child->data(0, Qt::UserRole);
-        const auto found = data.isValid()
-                               ? m_schemes.constFind(qMakePair(data.toString(), m_iExternalType))
-                               : m_schemes.constEnd();
+        const bool bArmed =
+            data.isValid() && m_document->IsArmed(qMakePair(data.toString(), m_iExternalType));
         if (QLabel* mark = MarkOf(ui->treeAlarmIn, child))
-            mark->setVisible(found != m_schemes.constEnd() && found->bOpen);
+            mark->setVisible(bArmed);
     }
 }
 
-// --- Save, copy, removal -------------------------------------------------------
-
-void ACSEventSchemeEditor::OnSave()
+void ACSEventSchemeEditor::UpdateControls()
 {
-    SaveSchemes();
-}
-
-bool ACSEventSchemeEditor::SaveSchemes()
-{
-    LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
-    if (!m_schemesLoaded) {
-        notify.AddTextNotification(NotLoadedText());
-        return false;
-    }
-    StoreCurrent();
-    const int iResult =
-        AlarmSchemeManager::Instance()->GetSchemeStore()->SaveAlarmSchemes(m_schemes);
-    // The map stays as it is either way, so a failed save can simply be retried.
-    if (iResult == 0) {
-        m_savedSchemes = m_schemes;
-        notify.AddTextNotification(tr("Event schemes saved."));
-    } else {
-        notify.AddTextNotification(
-            tr("The event schemes could not be saved. Your changes are kept: press Save to try again."));
-    }
-    return iResult == 0;
-}
-
-bool ACSEventSchemeEditor::HasUnsavedChanges()
-{
-    // The editors show the current event's state before it reaches the map.
-    StoreCurrent();
-    return !SameSchemes(m_schemes, m_savedSchemes);
-}
-
-void ACSEventSchemeEditor::OnCopyTo()
-{
-    int iMode = 0;
-    if (m_strCurrentSource.isEmpty() || m_iCurrentType < 0) {
-        if (m_strExternalSource.isEmpty())
-            return;
-        iMode = ACSEventCopyToPopup::ModeAlarmIn;
-    } else {
-        SKVRLogic::IDeviceManager* manager = Tamsic::LogicServices::Instance().deviceManager;
-        QStringList fields;
-        if (!manager || !EventSource::SplitId(m_strCurrentSource, fields))
-            return;
-        SKVRLogic::IDevice* device = manager->GetDevice(fields.at(0).toLongLong());
-        if (!device)
-            return;
-        SKVRLogic::ChannelInfo channel;
-        if (device->GetType() == SKVRLogic::DEVICE_TYPE_ACS &&
-            manager->GetChannelInfo(fields.at(3).toLongLong(), channel) == SKVRLogic::RESULT_OK)
-            iMode = ACSEventCopyToPopup::ModeDoor;
-        device->Release();
-        if (iMode == 0)
-            return;
-    }
-
-    StoreCurrent();
-    auto* popup = new ACSEventCopyToPopup(iMode, ui->btnCopyTo);
-    connect(popup, &ACSEventCopyToPopup::SignalCopyTo, this, &ACSEventSchemeEditor::OnCopyToImp);
-    popup->setModal(true);
-    popup->show();
-}
-
-void ACSEventSchemeEditor::OnCopyToImp(QList<QString> listTargets)
-{
-    const auto* popup = qobject_cast<ACSEventCopyToPopup*>(sender());
-    if (!popup)
-        return;
-    if (popup->GetMode() == ACSEventCopyToPopup::ModeDoor)
-        CopyImpl(m_strCurrentSource, listTargets,
-                 AlarmSchemeCommon::ACSAlarmEvent + AlarmSchemeCommon::ACSAbnormalEvent +
-                     AlarmSchemeCommon::ACSNormalEvent);
-    else if (popup->GetMode() == ACSEventCopyToPopup::ModeAlarmIn)
-        CopyImpl(m_strExternalSource, listTargets, {ExternalAlarmEventType});
-}
-
-void ACSEventSchemeEditor::CopyImpl(const QString& strSource, const QList<QString>& listTargets,
-                                    const QList<int>& listTypes)
-{
-    if (strSource.isEmpty())
-        return;
-    if (CopySchemes(m_schemes, strSource, listTargets, listTypes))
-        RefreshMarks();
-}
-
-void ACSEventSchemeEditor::OnRemoveDevice(int64_t iDevUniqueId)
-{
-    RemoveDeviceSchemes(m_schemes, iDevUniqueId);
-    if (BelongsToDevice(m_strCurrentSource, iDevUniqueId))
-        m_strCurrentSource.clear();
-    // The selected alarm input went with its device: storing the editors under it
-    // at the next selection change would bring its record back.
-    if (BelongsToDevice(m_strExternalSource, iDevUniqueId)) {
-        m_strExternalSource.clear();
-        const QSignalBlocker blocker(ui->treeAlarmIn);
-        ui->treeAlarmIn->clear();
-    }
+    // Settings are live only when there is a scheme to edit: otherwise what the
+    // operator flips would land nowhere.
+    AlarmSchemeKey key;
+    const bool bEditable = !m_strCurrentSource.isEmpty() && ShownKey(key);
+    ui->wndSetingsHeader->setEnabled(bEditable);
+    ui->wndTabContainer->setEnabled(bEditable);
+    ui->wndSubSetting->setEnabled(bEditable);
+    ui->btnCopyTo->setEnabled(bEditable);
+    const bool bModified = m_document->IsModified();
+    ui->btnSave->setEnabled(m_schemesLoaded && bModified && !m_bSaving);
+    ui->btnRevert->setEnabled(bModified && !m_bSaving);
+    ui->btnUndo->setEnabled(m_document->CanUndo());
+    ui->btnRedo->setEnabled(m_document->CanRedo());
+    ui->btnUndo->setToolTip(m_document->CanUndo() ? tr("Undo: %1").arg(m_document->UndoText())
+                                                  : tr("Nothing to undo"));
+    ui->btnRedo->setToolTip(m_document->CanRedo() ? tr("Redo: %1").arg(m_document->RedoText())
+                                                  : tr("Nothing to redo"));
 }
 
 // --- Events ----------------------------------------------------------------------
@@ -676,5 +659,8 @@ void ACSEventSchemeEditor::customEvent(QEvent* event)
 
 void ACSEventSchemeEditor::showEvent(QShowEvent* event)
 {
-    Q_UNUSED(event)
+    QFrame::showEvent(event);
+    // Back on the page: take in at once what others saved meanwhile.
+    if (m_initialised)
+        OnCheckStore();
 }

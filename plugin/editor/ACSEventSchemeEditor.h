@@ -1,20 +1,31 @@
 #pragma once
 
 #include <AlarmScheme/AlarmInfo.h>
+#include <AlarmScheme/StoredSchemes.h>
+#include "plugin/editor/SchemePageRules.h"
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 
+class ACSEventCopyToPopup;
 class ACSEventNotifyEditor;
+class ChangedMarkDelegate;
 class QAbstractButton;
 class QAlarmDefenceTimeEditor;
 class QAlarmOutEditor;
+class QTimer;
 class QTreeWidgetItem;
 
+namespace SchemeDoc {
+class SchemeDocument;
+struct EditPlace;
+}
 namespace SKVRComponent {
 class GroupTreeCtrl;
 }
@@ -30,14 +41,23 @@ class ACSEventSchemeEditor;
 
 // The event configuration page. The operator picks a door or an access-control
 // device in the device tree, an event group and type in the accordion, and edits
-// that event's scheme on the right. Every scheme lives in the page's map, loaded
-// once in Init; the sub-editors' state is written into the map whenever the
-// selection moves, and Save writes the whole map to the scheme manager.
+// that event's scheme on the right. The page routes: every operator action
+// becomes one step of its edit document (SchemeDoc::SchemeDocument), which holds
+// the schemes, what the store held and the history; the editors show what the
+// document holds. Save writes only what changed, and never over another
+// client's change without asking.
 class ACSEventSchemeEditor : public QFrame
 {
     Q_OBJECT
 
 public:
+    // The tabs of the scheme, as edit places name them.
+    enum Tab : int {
+        TabNotify = 0,
+        TabAlarmOut = 1,
+        TabDefenceTime = 2,
+    };
+
     explicit ACSEventSchemeEditor(QWidget* parent = nullptr);
     ~ACSEventSchemeEditor() override;
 
@@ -49,18 +69,26 @@ public:
     bool IsInitialised() const { return m_initialised; }
     Tamsic::ManagerRegistry* Registry() const { return m_registry; }
 
-    // Whether the schemes differ from what was last loaded or saved, the event on
-    // screen included; records that looking at events added are no change.
+    // Whether some scheme differs from what the store held when the page last
+    // read or wrote it; looking at events is no change, and neither is undoing
+    // back to the saved state.
     bool HasUnsavedChanges();
-    // Save as the Save button does, notice included; true when the store took it.
+    // What changed, for the main window's question: a few schemes by name, then
+    // "and N more".
+    QString UnsavedChangesSummary() const;
+    // Save as the Save button does, notices and questions included; true when
+    // nothing is left unsaved.
     bool SaveSchemes();
 
     // What the page holds, for its tools and tests.
-    const AlarmSchemeMap& Schemes() const { return m_schemes; }
+    AlarmSchemeMap Schemes() const;
+    SchemeDoc::SchemeDocument* Document() const { return m_document; }
     QString CurrentSource() const { return m_strCurrentSource; }
     int32_t CurrentType() const { return m_iCurrentType; }
     QString ExternalSource() const { return m_strExternalSource; }
     SKVRComponent::GroupTreeCtrl* DeviceTree() const { return m_deviceTree; }
+    // The copy-to dialog while it is open.
+    ACSEventCopyToPopup* CopyToPopup() const;
 
 public slots:
     void OnOptionBtnClicked();
@@ -73,6 +101,11 @@ public slots:
     void OnCopyTo();
     void OnCopyToImp(QList<QString> listTargets);
     void OnRemoveDevice(int64_t iDevUniqueId);
+    void OnUndo();
+    void OnRedo();
+    void OnRevert();
+    // Takes in what other clients saved since the page last looked.
+    void OnCheckStore();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,9 +116,11 @@ private:
     static QString NotLoadedText();
     void CreateDeviceTree();
     void CreateSubEditors();
+    void CreateShortcuts();
     void FillEventLists();
     void ConnectControls();
     void FitAlarmInColumns();
+    void LoadStore();
 
     void SetEventSource(const QString& strId, int iMode);
     void ShowTypePage(int iMode);
@@ -96,30 +131,64 @@ private:
     // The key of the scheme on screen, by the group bExternal names; false when
     // there is none (no source, no type, or a source that does not normalise).
     bool CurrentKey(bool bExternal, AlarmSchemeKey& key) const;
-    void StoreCurrent();
+    bool ShownKey(AlarmSchemeKey& key) const;
     void LoadCurrent();
     void ShowRecord(const AlarmInfo& info);
     void RefreshMarks();
+    void UpdateControls();
+
+    // Operator actions, each one step of the document.
+    void OnNotifyEdited();
+    void OnLinksEdited();
+    void OnTimeEdited();
+    void OnWeekEdited();
+    // Applies what the editors show for one part of the scheme on screen.
+    bool ApplyEdit(const AlarmInfo& info, const QString& strAction, int iTab,
+                   const QString& strMergeId = QString());
+    SchemeDoc::EditPlace CurrentPlace(int iTab) const;
+    QString StepText(const QString& strAction, const AlarmSchemeKey& key) const;
+    void OnRecordsChanged(const QList<AlarmSchemeKey>& keys);
+    // Brings the source, event and tab of an undone or redone step on screen.
+    void ShowPlace(const SchemeDoc::EditPlace& place);
+    bool SelectTreeNode(int64_t iNodeId, bool bChannel);
+
+    // Saving (ACSEventSchemePageSave.cpp).
+    bool ConfirmRemovedDevices();
+    int TakeInStoreChanges();
+    bool ResolveConflicts(const StoredSchemeMap& conflicts);
     void CopyImpl(const QString& strSource, const QList<QString>& listTargets,
                   const QList<int>& listTypes);
+    QString CopyPreviewText(const QList<QString>& listTargets) const;
+    QList<int> CopyTypes(int iMode) const;
 
     std::unique_ptr<Ui::ACSEventSchemeEditor> ui;
+    SchemeDoc::SchemeDocument* m_document = nullptr;
     QAbstractButton* m_currentOptionButton = nullptr;
     ACSEventNotifyEditor* m_notifyEditor = nullptr;
     QAlarmDefenceTimeEditor* m_defenceTimeEditor = nullptr;
     QAlarmOutEditor* m_alarmOutEditor = nullptr;
     SKVRComponent::GroupTreeCtrl* m_deviceTree = nullptr;
     SKVRModel::ACSGroupTreeModel* m_deviceTreeModel = nullptr;
+    ChangedMarkDelegate* m_treeMarks = nullptr;
+    // The device tree's nodes that hold unsaved changes, as the marks show them.
+    Tamsic::SchemePageRules::ChangedNodes m_changedNodes;
+    QPointer<ACSEventCopyToPopup> m_copyToPopup;
+    QTimer* m_storeCheck = nullptr;
     QString m_strCurrentSource;
     int32_t m_iCurrentType = -1;
     QString m_strExternalSource;
     int32_t m_iExternalType = -1;
-    AlarmSchemeMap m_schemes;
-    // The map as last loaded or saved, to tell edits from what the store holds.
-    AlarmSchemeMap m_savedSchemes;
-    // False when the stored schemes could not be read: saving the map would then
-    // overwrite schemes the page never saw, so Save is refused.
+    // Devices that left the site while the page ran: their schemes' removal is
+    // confirmed before a save writes it.
+    QSet<int64_t> m_removedDevices;
+    // False when the stored schemes could not be read: a save could then write
+    // over schemes the page never saw, so Save is refused.
     bool m_schemesLoaded = false;
+    // The editors are being loaded from the document: what they report is no edit.
+    bool m_bShowing = false;
+    // An editor's own action is being applied: the editors already show it.
+    bool m_bApplyingOwnEdit = false;
+    bool m_bSaving = false;
     bool m_initialised = false;
     Tamsic::ManagerRegistry* m_registry = nullptr;
 };

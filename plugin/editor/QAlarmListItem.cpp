@@ -8,6 +8,8 @@ QAlarmListItem::QAlarmListItem(QWidget* parent)
 {
     ui->setupUi(this);
     ui->lblPix->hide();
+    ui->lblChanged->hide();
+    ui->lblChanged->setToolTip(tr("Changed, not saved yet"));
 }
 
 QAlarmListItem::~QAlarmListItem() = default;
@@ -21,4 +23,14 @@ bool QAlarmListItem::IsMarkVisible() const
 {
     // isHidden, not isVisible: the mark is set while the list may still be hidden.
     return !ui->lblPix->isHidden();
+}
+
+void QAlarmListItem::SetChangedVisible(bool bOn)
+{
+    ui->lblChanged->setVisible(bOn);
+}
+
+bool QAlarmListItem::IsChangedVisible() const
+{
+    return !ui->lblChanged->isHidden();
 }

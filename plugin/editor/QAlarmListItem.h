@@ -25,6 +25,9 @@ public:
 
     void SetMarkVisible(bool bOn);
     bool IsMarkVisible() const;
+    // The mark of a scheme changed on the page and not saved yet.
+    void SetChangedVisible(bool bOn);
+    bool IsChangedVisible() const;
 
 private:
     std::unique_ptr<Ui::QAlarmListItem> ui;

@@ -57,6 +57,21 @@ void QAlarmListItemView::SetItemMark(int iType, bool bOn)
         item->SetMarkVisible(bOn);
 }
 
+void QAlarmListItemView::SetItemChanged(int iType, bool bOn)
+{
+    if (QAlarmListItem* item = FindByType(iType))
+        item->SetChangedVisible(bOn);
+}
+
+bool QAlarmListItemView::SelectType(int iType)
+{
+    QAlarmListItem* item = FindByType(iType);
+    if (!item)
+        return false;
+    item->setChecked(true);
+    return true;
+}
+
 void QAlarmListItemView::SetSubAreaVisible(bool bVisible)
 {
     ui->wndSubContainer->setVisible(bVisible);

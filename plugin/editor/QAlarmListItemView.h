@@ -30,6 +30,10 @@ public:
     int CurrentType() const;
     // Shows or hides the armed mark of the first row carrying iType.
     void SetItemMark(int iType, bool bOn);
+    // Shows or hides the unsaved-change mark of the first row carrying iType.
+    void SetItemChanged(int iType, bool bOn);
+    // Checks the row of iType without telling anyone; false when there is none.
+    bool SelectType(int iType);
     // The sub area below the rows, or the plain space that stands in for it.
     void SetSubAreaVisible(bool bVisible);
 

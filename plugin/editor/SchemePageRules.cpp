@@ -1,8 +1,7 @@
 #include "plugin/editor/SchemePageRules.h"
 
-#include "plugin/model/EventSource.h"
+#include "schemes/model/EventSource.h"
 
-#include <Ostrel/AlarmSchemeCommon.h>
 
 namespace Tamsic::SchemePageRules {
 
@@ -23,78 +22,22 @@ int AlarmInNameColumnWidth(int iViewportWidth)
     return iViewportWidth - AlarmInMarkColumnWidth;
 }
 
-bool CopySchemes(AlarmSchemeMap& map, const QString& strSource, QList<QString> listTargets,
-                 const QList<int>& listTypes)
+ChangedNodes ChangedNodesOf(const QList<AlarmSchemeKey>& changedKeys)
 {
-    if (strSource.isEmpty())
-        return true;
-    listTargets.removeAll(strSource);
-    for (int iType : listTypes) {
-        AlarmSchemeKey sourceKey;
-        if (!ToSchemeKey(strSource, iType, sourceKey))
-            return false;
-        const auto source = map.constFind(sourceKey);
-        const bool bCopyable =
-            source != map.constEnd() && !AlarmSchemeCommon::IsAlarmInfoDefault(&source.value());
-        // A copy of the record, not a reference: inserting into the map may move it.
-        const AlarmInfo record = bCopyable ? source.value() : AlarmInfo();
-        for (const QString& strTarget : qAsConst(listTargets)) {
-            AlarmSchemeKey targetKey;
-            if (!ToSchemeKey(strTarget, iType, targetKey))
-                return false;
-            if (bCopyable)
-                map[targetKey] = record;
-            else
-                map.remove(targetKey);
-        }
+    ChangedNodes nodes;
+    QStringList fields;
+    for (const AlarmSchemeKey& key : changedKeys) {
+        if (!EventSource::SplitId(key.first, fields))
+            continue;
+        nodes.devices.insert(fields.at(0).toLongLong());
+        // A door channel: "%1$1$0$%2" with a channel id, not the device form's -1.
+        bool bChannel = false;
+        const int64_t iChannel = fields.at(3).toLongLong(&bChannel);
+        if (fields.at(1) == QLatin1String("1") && fields.at(2) == QLatin1String("0") && bChannel &&
+            iChannel > 0)
+            nodes.doors.insert(iChannel);
     }
-    return true;
-}
-
-bool BelongsToDevice(const QString& strSource, int64_t iDevUniqueId)
-{
-    int64_t iDevice = 0;
-    return EventSource::DeviceOf(strSource, iDevice) && iDevice == iDevUniqueId;
-}
-
-int RemoveDeviceSchemes(AlarmSchemeMap& map, int64_t iDevUniqueId)
-{
-    int iRemoved = 0;
-    for (auto it = map.begin(); it != map.end();) {
-        if (BelongsToDevice(it.key().first, iDevUniqueId)) {
-            it = map.erase(it);
-            ++iRemoved;
-        } else {
-            ++it;
-        }
-    }
-    return iRemoved;
-}
-
-namespace {
-
-// Every record of first matches second's, an absent one counting as default.
-bool Covers(const AlarmSchemeMap& first, const AlarmSchemeMap& second)
-{
-    for (auto it = first.constBegin(); it != first.constEnd(); ++it) {
-        const auto other = second.constFind(it.key());
-        if (other == second.constEnd()) {
-            if (!AlarmSchemeCommon::IsAlarmInfoDefault(&it.value()))
-                return false;
-        } else if (!(it.value() == other.value()) &&
-                   !(AlarmSchemeCommon::IsAlarmInfoDefault(&it.value()) &&
-                     AlarmSchemeCommon::IsAlarmInfoDefault(&other.value()))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-bool SameSchemes(const AlarmSchemeMap& first, const AlarmSchemeMap& second)
-{
-    return Covers(first, second) && Covers(second, first);
+    return nodes;
 }
 
 }  // namespace Tamsic::SchemePageRules

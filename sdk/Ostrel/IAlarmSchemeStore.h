@@ -1,6 +1,7 @@
 #pragma once
 
 #include <AlarmScheme/AlarmInfo.h>
+#include <AlarmScheme/StoredSchemes.h>
 
 // The scheme store behind AlarmSchemeManager: whole maps of alarm schemes in and
 // out, as the event configuration page loads and saves them.
@@ -18,6 +19,18 @@
 //   answers -1 and the store keeps what it held; the caller may save again.
 // - Read back, a day without periods is empty and split windows outside the
 //   layout are all-zero, whatever the saved record held there.
+// - A load that cannot read every row (a lock held longer than a few seconds, a
+//   damaged file) fails whole: -1, never a shorter map.
+// - LoadStoredSchemes / ReadSchemeChanges / SaveSchemeChanges keep the
+//   revisions of StoredSchemes.h. LoadStoredSchemes gives every scheme with its
+//   revision (removed ones as null records) from one consistent read;
+//   ReadSchemeChanges those written after a revision. SaveSchemeChanges checks,
+//   in the transaction that writes, that each scheme still has the revision the
+//   writer read: if one does not, nothing is written and the answer is
+//   SchemeSaveConflict with what the store holds; else every write is stored
+//   under one new revision. Whole-map saves and removals give every scheme they
+//   write a new revision as well.
+// - When the store could not be opened, each of these tries to open it again.
 // - One thread (the GUI thread); the store is owned by the manager.
 class IAlarmSchemeStore
 {
@@ -26,4 +39,8 @@ public:
 
     virtual int LoadAlarmSchemes(AlarmSchemeMap* map) = 0;
     virtual int SaveAlarmSchemes(const AlarmSchemeMap& map) = 0;
+
+    virtual int LoadStoredSchemes(StoredSchemes* stored) = 0;
+    virtual int ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes) = 0;
+    virtual int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result) = 0;
 };

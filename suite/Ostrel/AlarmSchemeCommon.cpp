@@ -2,6 +2,8 @@
 
 #include <AlarmScheme/AlarmInfo.h>
 
+#include "schemes/model/SchemeCompare.h"
+
 namespace AlarmSchemeCommon {
 
 const QList<int> ACSAlarmEvent = {
@@ -19,25 +21,9 @@ const QList<int> ACSNormalEvent = {
     EventRemoteOpen, EventExitButton, EventValidCardAndPin,
 };
 
-namespace {
-
-// Windows outside the split layout are no part of the scheme: the store reads
-// them back zeroed, so they must not make a loaded record look edited.
-AlarmInfo WithoutUnusedWindows(AlarmInfo info)
-{
-    AlarmVideoLink& link = info.videoLink;
-    const qint64 used = qBound<qint64>(0, qint64(link.SplitRow) * link.SplitCloum,
-                                       AlarmVideoLink::MaxWindows);
-    for (qint64 i = used; i < AlarmVideoLink::MaxWindows; ++i)
-        link.windows[size_t(i)] = AlarmSplitWindow();
-    return info;
-}
-
-}  // namespace
-
 bool IsAlarmInfoDefault(const AlarmInfo* pInfo)
 {
-    return !pInfo || WithoutUnusedWindows(*pInfo) == AlarmInfo();
+    return !pInfo || SchemeCompare::IsDefaultScheme(*pInfo);
 }
 
 }  // namespace AlarmSchemeCommon

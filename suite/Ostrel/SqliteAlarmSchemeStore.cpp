@@ -16,3 +16,19 @@ int SqliteAlarmSchemeStore::SaveAlarmSchemes(const AlarmSchemeMap& map)
 {
     return parser.SaveAlarmSchemes(map);
 }
+
+int SqliteAlarmSchemeStore::LoadStoredSchemes(StoredSchemes* stored)
+{
+    return parser.LoadStoredSchemes(stored);
+}
+
+int SqliteAlarmSchemeStore::ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes)
+{
+    return parser.ReadSchemeChanges(sinceRevision, changes);
+}
+
+int SqliteAlarmSchemeStore::SaveSchemeChanges(const SchemeSaveRequest& request,
+                                              SchemeSaveResult* result)
+{
+    return parser.SaveSchemeChanges(request, result);
+}

@@ -3,7 +3,7 @@
 #include <Ostrel/IAlarmSchemeStore.h>
 #include <Ostrel/OstrelGlobal.h>
 
-#include "plugin/store/AlarmSchemeDatabaseParser.h"
+#include "schemes/store/AlarmSchemeDatabaseParser.h"
 
 // The scheme manager's store: the plugin's SQLite store behind the sdk's store
 // interface. The store keeps a plain class (its destructor its only virtual),
@@ -18,6 +18,9 @@ public:
 
     int LoadAlarmSchemes(AlarmSchemeMap* map) override;
     int SaveAlarmSchemes(const AlarmSchemeMap& map) override;
+    int LoadStoredSchemes(StoredSchemes* stored) override;
+    int ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes) override;
+    int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result) override;
 
     // The store itself, for what the interface leaves out (its file, its state).
     AlarmSchemeDatabaseParser& Parser() { return parser; }

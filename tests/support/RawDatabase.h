@@ -1,7 +1,7 @@
 #pragma once
 
 #include <AlarmScheme/AlarmInfo.h>
-#include "plugin/store/SqliteStatement.h"
+#include "schemes/store/SqliteStatement.h"
 
 #include <QString>
 #include <QStringList>

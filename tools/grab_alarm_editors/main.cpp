@@ -8,7 +8,7 @@
 #include "plugin/editor/ACSEventNotifyEditor.h"
 #include "plugin/editor/alarm_out/QAlarmOutEditor.h"
 #include "plugin/entry/LogicServices.h"
-#include "plugin/model/EventSource.h"
+#include "schemes/model/EventSource.h"
 
 #include "tools/common/GrabSupport.h"
 

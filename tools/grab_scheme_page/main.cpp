@@ -10,7 +10,7 @@
 #include "plugin/editor/ACSEventCopyToPopup.h"
 #include "plugin/editor/ACSEventSchemeEditor.h"
 #include "plugin/entry/LogicServices.h"
-#include "plugin/model/EventSource.h"
+#include "schemes/model/EventSource.h"
 
 #include "tools/common/GrabSupport.h"
 

@@ -1,12 +1,13 @@
 #include "plugin/editor/alarm_out/QAlarmOutEditor.h"
 
 #include "plugin/entry/LogicServices.h"
-#include "plugin/model/EventSource.h"
+#include "schemes/model/EventSource.h"
 #include "ui_QAlarmOutEditor.h"
 
 #include <SKVR/GroupTreeCtrl.h>
 #include <SKVR/GroupTreeModel.h>
 #include <SKVR/IDeviceManager.h>
+#include <LXGui/LXMessageNotify.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -110,27 +111,57 @@ void QAlarmOutEditor::OnGroupTreeChkChanged(QModelIndex iIndex, bool bCheck)
     m_tree->GetCheckedItem(iIndex, checked);
     m_tree->GetUnCheckedItem(iIndex, unchecked);
 
-    for (const QStandardItem* item : qAsConst(checked)) {
+    QString strNewlyLinked;
+    int iNewlyLinked = 0;
+    for (QStandardItem* item : qAsConst(checked)) {
         if (!IsAlarmOutItem(item))
             continue;
         const QString strId = LinkIdOf(item);
         if (!IsUsable(item)) {
-            m_links.remove(strId);
+            // An offline controller's output: a tick that made no link would lie.
+            if (!m_links.contains(strId))
+                RefuseTick(item);
         } else if (!m_links.contains(strId)) {
             AlarmOutLink link;
             link.strLinkAlarmID = strId;
             m_links.insert(strId, link);
+            strNewlyLinked = strId;
+            ++iNewlyLinked;
         }
     }
     for (const QStandardItem* item : qAsConst(unchecked)) {
         if (IsAlarmOutItem(item))
             m_links.remove(LinkIdOf(item));
     }
-    // The output on show may just have lost its link: its panel would edit nothing.
-    if (!m_strCurrentId.isEmpty() && !m_links.contains(m_strCurrentId)) {
+    if (iNewlyLinked == 1) {
+        // Ticking one output makes it the one whose settings are edited.
+        m_strCurrentId = strNewlyLinked;
+        ui->wndSetting->setEnabled(true);
+        ShowLink(m_links.value(strNewlyLinked));
+    } else if (!m_strCurrentId.isEmpty() && !m_links.contains(m_strCurrentId)) {
+        // The output on show just lost its link: its panel would edit nothing.
         m_strCurrentId.clear();
         ClearPanel();
     }
+    emit SignalLinksEdited();
+}
+
+void QAlarmOutEditor::RefuseTick(QStandardItem* item)
+{
+    item->setCheckState(Qt::Unchecked);
+    m_tree->UpdateSelectedState(item, false);
+    SKVRLogic::ChannelInfo channel;
+    SKVRLogic::DeviceInfo device;
+    QString strDevice;
+    if (m_manager &&
+        m_manager->GetChannelInfo(item->data(SKVRModel::RoleNodeId).toLongLong(), channel) ==
+            SKVRLogic::RESULT_OK &&
+        m_manager->GetDeviceInfo(channel.iDevUniqueId, device) == SKVRLogic::RESULT_OK)
+        strDevice = QString::fromStdString(device.strName);
+    const QString text =
+        tr("%1 is offline: its alarm outputs cannot be linked until it is back.").arg(strDevice);
+    item->setToolTip(text);
+    LXSingleton<LXMessageNotify>::Instance().AddTextNotification(text);
 }
 
 void QAlarmOutEditor::OnGroupTreeClicked(QModelIndex, int)
@@ -180,8 +211,10 @@ void QAlarmOutEditor::OnSearchChanged()
 void QAlarmOutEditor::OnToolBtnClicked()
 {
     const auto it = m_links.find(m_strCurrentId);
-    if (it != m_links.end())
-        it->bAutoOpen = ui->btnAutoOpen->isToggled();
+    if (it == m_links.end())
+        return;
+    it->bAutoOpen = ui->btnAutoOpen->isToggled();
+    emit SignalLinksEdited();
 }
 
 void QAlarmOutEditor::OnTimeEdited()
@@ -196,8 +229,10 @@ void QAlarmOutEditor::OnTimeEdited()
         return;
     QString strText = ui->edtTime->text();
     int iPos = 0;
-    if (m_validator->validate(strText, iPos) == QValidator::Acceptable)
+    if (m_validator->validate(strText, iPos) == QValidator::Acceptable && it->Time != strText.toInt()) {
         it->Time = strText.toInt();
+        emit SignalTimeEdited();
+    }
 }
 
 bool QAlarmOutEditor::eventFilter(QObject* watched, QEvent* event)

@@ -47,6 +47,12 @@ public:
     // Node id of the output whose settings are shown; empty when none.
     QString GetCurrentId() const { return m_strCurrentId; }
 
+signals:
+    // The operator ticked or cleared outputs, or switched auto-open.
+    void SignalLinksEdited();
+    // The operator typed a valid duration; one call per key press.
+    void SignalTimeEdited();
+
 public slots:
     void OnGroupTreeChkChanged(QModelIndex iIndex, bool bCheck);
     void OnGroupTreeClicked(QModelIndex index, int iNodeKind);
@@ -64,6 +70,8 @@ private:
     // Shows a link's setting in the panel.
     void ShowLink(const AlarmOutLink& link);
     bool IsUsable(const QStandardItem* item) const;
+    // Takes back the tick of an output that cannot be linked now, and says why.
+    void RefuseTick(QStandardItem* item);
 
     Ui::QAlarmOutEditor* ui;
     SKVRLogic::IDeviceManager* m_manager;

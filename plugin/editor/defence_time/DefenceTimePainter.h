@@ -18,6 +18,13 @@ struct DayBarColours
     QColor line{QStringLiteral("#DDDDDD")};  // hour lines
 };
 
+// The bar of an event that is not armed: its periods still edit, but they do not
+// read as armed time.
+inline DayBarColours DisarmedColours()
+{
+    return DayBarColours{QColor(QStringLiteral("#5E6B5C")), QColor(QStringLiteral("#8A949E"))};
+}
+
 // Paints a bar of the given size: the periods widened to whole cells, the preview
 // of a running drag (drawn filled, or erased to show the bar's background), and
 // the 25 hour lines. preview is ignored unless it is dragging.

@@ -6,6 +6,7 @@
 #include <LXGui/LXMessageNotify.h>
 #include <Ostrel/QSystem.h>
 
+#include <QAbstractButton>
 #include <QTime>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ QAlarmDayDetailEditor::QAlarmDayDetailEditor(QWidget* parent)
     m_dayBoxes = {ui->chkSunday,   ui->chkMonday, ui->chkTuesday, ui->chkWednesday,
                   ui->chkThursday, ui->chkFriday, ui->chkSaturday};
     SetRowLabels();
+    ui->lblTooMany->hide();
 
     connect(this, &LXCustomDialog::SignalOkButtonClicked, this,
             &QAlarmDayDetailEditor::OnBtnOkClicked);
@@ -61,8 +63,23 @@ void QAlarmDayDetailEditor::SetRowLabels()
 
 void QAlarmDayDetailEditor::SetDefenceTime(const AlarmDefenceTime_t& periods)
 {
-    if (periods.size() > RowCount)
+    m_iUnshownPeriods = periods.size() > RowCount ? periods.size() : 0;
+    if (m_iUnshownPeriods > 0) {
+        // The rows cannot show such a day, and OK must not replace it with rows
+        // the operator never saw: say so and keep the day as it is.
+        ui->lblTooMany->setText(tr("This day holds %1 periods, more than the %2 this dialog "
+                                   "can show. Change it on the day bar.")
+                                    .arg(m_iUnshownPeriods)
+                                    .arg(RowCount));
+        ui->lblTooMany->show();
+        for (int row = 1; row <= RowCount; ++row) {
+            BeginField(row)->setEnabled(false);
+            EndField(row)->setEnabled(false);
+        }
+        if (QAbstractButton* ok = GetButton(OkButton))
+            ok->setEnabled(false);
         return;
+    }
     // Each field finds its row from the last character of its name.
     const QList<QTimeEdit*> fields = m_form->findChildren<QTimeEdit*>();
     for (QTimeEdit* field : fields) {
@@ -81,6 +98,8 @@ void QAlarmDayDetailEditor::SetDefenceTime(const AlarmDefenceTime_t& periods)
 int QAlarmDayDetailEditor::GetDefenceTime(AlarmDefenceTime_t& periods) const
 {
     periods.clear();
+    if (m_iUnshownPeriods > 0)
+        return -1;
     AlarmDefenceTime_t rows;
     for (int row = 1; row <= RowCount; ++row) {
         const QTimeEdit* begin = BeginField(row);
@@ -137,7 +156,7 @@ QTimeEdit* QAlarmDayDetailEditor::EndField(int iRow) const
 
 void QAlarmDayDetailEditor::OnBtnOkClicked()
 {
-    if (CheckInput())
+    if (m_iUnshownPeriods == 0 && CheckInput())
         accept();
     else
         reject();

@@ -26,7 +26,8 @@ public:
     explicit QAlarmDayDetailEditor(QWidget* parent = nullptr);
     ~QAlarmDayDetailEditor() override;
 
-    // Shows the periods in the rows; a list of seven or more is not shown.
+    // Shows the periods in the rows. A day of more than RowCount periods is not
+    // shown: the dialog says so and refuses OK, so the day is never cut short.
     void SetDefenceTime(const AlarmDefenceTime_t& periods);
     // The rows merged into ascending periods (rows whose begin is not before their
     // end count for nothing). 0, or -1 with periods empty when the boundaries do
@@ -55,4 +56,5 @@ private:
     Ui::QAlarmDayDetailEditor* ui;
     QWidget* m_form;
     QList<QCheckBox*> m_dayBoxes;
+    int m_iUnshownPeriods = 0;
 };

@@ -98,6 +98,16 @@ void QAlarmDayEditor::UpdateBar()
     ui->wndDisplay->update();
 }
 
+void QAlarmDayEditor::SetDimmed(bool bDimmed)
+{
+    if (m_bDimmed == bDimmed)
+        return;
+    m_bDimmed = bDimmed;
+    m_colours = bDimmed ? Tamsic::DefenceTimePainter::DisarmedColours()
+                        : Tamsic::DefenceTimePainter::DayBarColours();
+    UpdateBar();
+}
+
 void QAlarmDayEditor::OnDetail()
 {
     // Guarded: this editor, and the dialog with it, may go while the dialog runs.
@@ -118,6 +128,7 @@ void QAlarmDayEditor::OnDetail()
     if (!bRead)
         return;
 
+    const QPointer<QAlarmDayEditor> self(this);
     if (days & ownBit) {
         m_periods = periods;
         UpdateBar();
@@ -126,6 +137,8 @@ void QAlarmDayEditor::OnDetail()
     } else {
         emit SignalCopySettingToOthers(days, periods);
     }
+    if (self)
+        emit SignalDetailApplied(this);
 }
 
 void QAlarmDayEditor::OnShowTip(QPoint point, QString text)

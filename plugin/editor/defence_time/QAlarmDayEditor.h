@@ -45,12 +45,18 @@ public:
     QWidget* Display() const;
     // Schedules a repaint of the bar.
     void UpdateBar();
+    // Draws the periods greyed while the event is disarmed; they stay editable.
+    void SetDimmed(bool bDimmed);
+    bool IsDimmed() const { return m_bDimmed; }
 
 signals:
     void SignalCopySettingToOthers(int iDays, AlarmDefenceTime_t periods);
     void SignalEditStart(QAlarmDayEditor* editor);
     void SignalEditing(QAlarmDayEditor* editor);
     void SignalEditReady(QAlarmDayEditor* editor);
+    // The detail dialog was accepted and gave this day (and SignalCopySettingToOthers
+    // the other days it named) its periods.
+    void SignalDetailApplied(QAlarmDayEditor* editor);
     void SignalInternalShowTip(QPoint point, QString text);
 
 public slots:
@@ -79,4 +85,5 @@ private:
     bool m_bCursorsTried = false;
     bool m_bDrawCursor = false;
     bool m_bEraseCursor = false;
+    bool m_bDimmed = false;
 };

@@ -29,6 +29,8 @@ QAlarmDefenceTimeEditor::QAlarmDefenceTimeEditor(QWidget* parent)
         connect(editor, &QAlarmDayEditor::SignalEditing, this, &QAlarmDefenceTimeEditor::OnEditing);
         connect(editor, &QAlarmDayEditor::SignalEditReady, this,
                 &QAlarmDefenceTimeEditor::OnEditReady);
+        connect(editor, &QAlarmDayEditor::SignalDetailApplied, this,
+                &QAlarmDefenceTimeEditor::SignalWeekEdited);
         connect(locks[day], &QAbstractButton::clicked, this, &QAlarmDefenceTimeEditor::OnBtnClicked);
     }
     connect(ui->btnAll, &QAbstractButton::clicked, this, &QAlarmDefenceTimeEditor::OnBtnClicked);
@@ -64,6 +66,13 @@ int QAlarmDefenceTimeEditor::GetDefenceTime(AlarmDefenceWeek* pWeek) const
     return 0;
 }
 
+void QAlarmDefenceTimeEditor::SetArmed(bool bArmed)
+{
+    for (int day = 0; day < AlarmDefenceTime::DaysPerWeek; ++day)
+        if (QAlarmDayEditor* editor = DayEditor(day))
+            editor->SetDimmed(!bArmed);
+}
+
 void QAlarmDefenceTimeEditor::OnCopySettingToOthers(int iDays, AlarmDefenceTime_t periods)
 {
     for (int day : AlarmDefenceTime::DaysOfMask(iDays))
@@ -94,8 +103,10 @@ void QAlarmDefenceTimeEditor::OnEditReady(QAlarmDayEditor* editor)
     if (!editor)
         return;
     if (!IsLinked(editor)) {
-        editor->ApplyEdit(false);
+        const bool bApplied = editor->ApplyEdit(false);
         editor->UpdateBar();
+        if (bApplied)
+            emit SignalWeekEdited();
         return;
     }
     // Test every linked day first, so that one refusing day keeps all of them as
@@ -108,6 +119,8 @@ void QAlarmDefenceTimeEditor::OnEditReady(QAlarmDayEditor* editor)
             day->ApplyEdit(false);
         day->SetEditSource(nullptr);
     }
+    if (bAllPass)
+        emit SignalWeekEdited();
 }
 
 void QAlarmDefenceTimeEditor::OnBtnClicked()

@@ -33,6 +33,13 @@ public:
     int GetDefenceTime(AlarmDefenceWeek* pWeek) const;
 
     QAlarmDayItem* Ruler() const { return m_ruler; }
+    // Greys the week while the event is disarmed (it stays editable).
+    void SetArmed(bool bArmed);
+
+signals:
+    // The operator changed the week: a stroke (on every linked day at once) or the
+    // detail dialog's OK. Setting a week from code says nothing.
+    void SignalWeekEdited();
 
 public slots:
     void OnCopySettingToOthers(int iDays, AlarmDefenceTime_t periods);

@@ -134,7 +134,7 @@ void tst_ACSEventCopyToPopup::shownNodes()
     QFETCH(int, mode);
     QFETCH(QStringList, names);
     QPointer<ACSEventCopyToPopup> popup = Open(mode);
-    QCOMPARE(popup->size(), QSize(222, 500));
+    QCOMPARE(popup->size(), QSize(360, 560));
     QVERIFY(popup->GetCentralWidget()->findChild<QWidget*>(QStringLiteral("wndDevTree")));
     QCOMPARE(popup->GetCentralWidget()->objectName(), QStringLiteral("ACSEventCopyToPopup"));
     QCOMPARE(ShownNames(popup->GetTree()), names);
@@ -176,7 +176,12 @@ void tst_ACSEventCopyToPopup::okHandsOverIds()
     QSignalSpy copied(popup.data(), &ACSEventCopyToPopup::SignalCopyTo);
     for (const QString& name : qAsConst(checked))
         QVERIFY(OperatorCheck(popup->GetTree(), name, true));
-    popup->GetButton(LXCustomDialog::OkButton)->click();
+    // Without a target OK waits: there would be nothing to copy.
+    QCOMPARE(popup->GetButton(LXCustomDialog::OkButton)->isEnabled(), !ids.isEmpty());
+    if (ids.isEmpty())
+        popup->GetButton(LXCustomDialog::CancelButton)->click();
+    else
+        popup->GetButton(LXCustomDialog::OkButton)->click();
 
     if (ids.isEmpty()) {
         QCOMPARE(copied.count(), 0);

@@ -8,9 +8,10 @@
 #include "plugin/editor/ACSEventCopyToPopup.h"
 #include "plugin/editor/QAlarmListItem.h"
 #include "plugin/editor/SchemePageRules.h"
+#include "schemes/document/SchemeEdits.h"
 #include "plugin/entry/LogicServices.h"
-#include "plugin/model/EventSource.h"
-#include "plugin/store/AlarmSchemeDatabaseParser.h"
+#include "schemes/model/EventSource.h"
+#include "schemes/store/AlarmSchemeDatabaseParser.h"
 #include "tests/support/DeviceTreeDriver.h"
 #include "tests/support/RawDatabase.h"
 #include "tests/support/SiteFixture.h"
@@ -51,8 +52,8 @@ const QString kLobbyInput = QStringLiteral("11$3$1$12");
 const QString kDockInput = QStringLiteral("12$3$1$1202");
 
 const QString kSaved = QStringLiteral("Event schemes saved.");
-const QString kNotSaved = QStringLiteral(
-    "The event schemes could not be saved. Your changes are kept: press Save to try again.");
+// The start of the notice of a failed save; the reason follows in words.
+const QString kNotSaved = QStringLiteral("The event schemes could not be saved");
 
 // The controller whose External events list each alarm input.
 QString ControllerOf(const QString& strInput)
@@ -161,7 +162,7 @@ private slots:
 
     void copyTo_data();
     void copyTo();
-    void viewingAddsADefaultThatSaveStores();
+    void viewingAddsADefaultThatSaveLeavesOut();
     void deviceRemovalLeavesNoRecord_data();
     void deviceRemovalLeavesNoRecord();
     void failedSaveIsShownAndCanBeRetried();
@@ -179,6 +180,12 @@ private:
     QAbstractButton* Button(const QString& name) const
     {
         return m_page->findChild<QAbstractButton*>(name);
+    }
+    // Whether the scheme part of the page (switch, tabs, editors) takes edits.
+    bool SettingsEditable() const
+    {
+        return m_page->findChild<QWidget*>(QStringLiteral("wndSetingsHeader"))->isEnabled() &&
+               m_page->findChild<QWidget*>(QStringLiteral("wndSubSetting"))->isEnabled();
     }
     LXSwitchButton* OpenSwitch() const
     {
@@ -337,7 +344,7 @@ void tst_ACSEventSchemeEditor::form()
 
     // Before any source is chosen, nothing can be edited.
     QVERIFY(!m_page->findChild<QWidget*>(QStringLiteral("wndOption"))->isEnabled());
-    QVERIFY(!m_page->findChild<QWidget*>(QStringLiteral("wndSettings"))->isEnabled());
+    QVERIFY(!SettingsEditable());
 }
 
 void tst_ACSEventSchemeEditor::tabButtonsOverlap_data()
@@ -416,7 +423,7 @@ void tst_ACSEventSchemeEditor::resolvesEventSources()
     QCOMPARE(shownGroups, groups);
     QVERIFY(Button(groups.first())->isChecked());
     QVERIFY(m_page->findChild<QWidget*>(QStringLiteral("wndOption"))->isEnabled());
-    QVERIFY(m_page->findChild<QWidget*>(QStringLiteral("wndSettings"))->isEnabled());
+    QVERIFY(SettingsEditable());
 
     QStringList shownInputs;
     for (QTreeWidgetItemIterator it(AlarmInTree()); *it; ++it)
@@ -464,7 +471,7 @@ void tst_ACSEventSchemeEditor::noEventSource()
     QCOMPARE(m_page->CurrentType(), -1);
     QCOMPARE(m_page->ExternalSource(), QString());
     QVERIFY(!m_page->findChild<QWidget*>(QStringLiteral("wndOption"))->isEnabled());
-    QVERIFY(!m_page->findChild<QWidget*>(QStringLiteral("wndSettings"))->isEnabled());
+    QVERIFY(!SettingsEditable());
     QVERIFY(!OpenSwitch()->isToggled());
     QCOMPARE(m_page->Schemes().keys(), keysBefore);
 }
@@ -486,14 +493,14 @@ void tst_ACSEventSchemeEditor::sameDoorTwiceDoesNotReload()
     QFETCH(int, type);
 
     QVERIFY(Show(QStringLiteral("Main Entrance:%1").arg(type)));
-    QTest::mouseClick(SoundSwitch(), Qt::LeftButton);  // an edit not yet stored
+    QTest::mouseClick(SoundSwitch(), Qt::LeftButton);
     QVERIFY(ClickTree(QStringLiteral("Main Entrance")));
 
-    // A reload would have stored the edit and shown the first group again.
+    // A reload would have shown the first group again.
     QVERIFY(Button(group)->isChecked());
     QCOMPARE(m_page->CurrentType(), type);
     QVERIFY(SoundSwitch()->isToggled());
-    QVERIFY(!m_page->Schemes().value(qMakePair(kMainEntrance, type)).bOpenSound);
+    QVERIFY(m_page->Schemes().value(qMakePair(kMainEntrance, type)).bOpenSound);
 }
 
 void tst_ACSEventSchemeEditor::switchingTypesStoresTheFirst_data()
@@ -660,16 +667,20 @@ void tst_ACSEventSchemeEditor::copyTo()
     }
 }
 
-void tst_ACSEventSchemeEditor::viewingAddsADefaultThatSaveStores()
+// Looking at an event adds its default record to the page's map, as it always
+// did; that is no change, so Save has nothing to write for it.
+void tst_ACSEventSchemeEditor::viewingAddsADefaultThatSaveLeavesOut()
 {
     QVERIFY(Show(QStringLiteral("Main Entrance:11")));
     const AlarmSchemeKey viewed(kMainEntrance, 11);
     QCOMPARE(StateOf(m_page->Schemes(), viewed), QStringLiteral("default"));
-    QCOMPARE(StateOf(Stored(), viewed), QStringLiteral("absent"));
+    QVERIFY(!Button("btnSave")->isEnabled());
 
+    QVERIFY(Arm(QStringLiteral("Main Entrance:10")));
     QTest::mouseClick(Button("btnSave"), Qt::LeftButton);
     QCOMPARE(LXSingleton<LXMessageNotify>::Instance().ShownNotifications(), QStringList{kSaved});
-    QCOMPARE(StateOf(Stored(), viewed), QStringLiteral("default"));
+    QCOMPARE(StateOf(Stored(), viewed), QStringLiteral("absent"));
+    QCOMPARE(StateOf(Stored(), qMakePair(kMainEntrance, 10)), QStringLiteral("armed"));
 }
 
 void tst_ACSEventSchemeEditor::deviceRemovalLeavesNoRecord_data()
@@ -694,7 +705,7 @@ void tst_ACSEventSchemeEditor::deviceRemovalLeavesNoRecord()
     const auto recordsOfDevice11 = [this] {
         QStringList keys;
         for (const AlarmSchemeKey& key : m_page->Schemes().keys())
-            if (Tamsic::SchemePageRules::BelongsToDevice(key.first, 11))
+            if (SchemeDoc::BelongsToDevice(key.first, 11))
                 keys << key.first;
         return keys;
     };
@@ -716,16 +727,20 @@ void tst_ACSEventSchemeEditor::failedSaveIsShownAndCanBeRetried()
     // Refuses every write, as a read-only file does, whoever runs the test.
     QCOMPARE(store->Parser().ExecOnce(QStringLiteral("PRAGMA query_only = ON")), 0);
 
+    LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
     QTest::mouseClick(Button("btnSave"), Qt::LeftButton);
-    QCOMPARE(LXSingleton<LXMessageNotify>::Instance().ShownNotifications(), QStringList{kNotSaved});
+    QCOMPARE(notify.ShownNotifications().size(), 1);
+    QVERIFY2(notify.ShownNotifications().first().startsWith(kNotSaved),
+             qPrintable(notify.ShownNotifications().first()));
     QCOMPARE(StateOf(Stored(), key), QStringLiteral("absent"));
     QCOMPARE(StateOf(m_page->Schemes(), key), QStringLiteral("armed"));
     QVERIFY(OpenSwitch()->isToggled());
+    QVERIFY(Button("btnSave")->isEnabled());
 
     QCOMPARE(store->Parser().ExecOnce(QStringLiteral("PRAGMA query_only = OFF")), 0);
     QTest::mouseClick(Button("btnSave"), Qt::LeftButton);
-    QCOMPARE(LXSingleton<LXMessageNotify>::Instance().ShownNotifications(),
-             (QStringList{kNotSaved, kSaved}));
+    QCOMPARE(notify.ShownNotifications().size(), 2);
+    QCOMPARE(notify.ShownNotifications().last(), kSaved);
     QCOMPARE(StateOf(Stored(), key), QStringLiteral("armed"));
 }
 

@@ -3,7 +3,7 @@
 // bar, an alarm output linked, the scheme copied to another door, Save. Another
 // process then reads exactly those schemes, and the store file shows them to plain
 // SQL. A save the store refuses is told, and the edits survive until a retry.
-#include "plugin/model/EventSource.h"
+#include "schemes/model/EventSource.h"
 #include "tests/support/DeviceTreeDriver.h"
 #include "tests/support/MainFormUnderTest.h"
 #include "tests/support/RawDatabase.h"
@@ -44,8 +44,17 @@ const qint64 kLobbyAlarmOut1 = 100106;
 const int kForcedDoorOpen = AlarmSchemeCommon::EventForcedDoorOpen;
 const int kMonday = 1;
 const QString kSaved = QStringLiteral("Event schemes saved.");
-const QString kNotSaved = QStringLiteral(
-    "The event schemes could not be saved. Your changes are kept: press Save to try again.");
+// A failed save's notice starts so; the reason follows in words.
+const QString kNotSaved = QStringLiteral("The event schemes could not be saved");
+
+// The notices with a failed save's reason cut off, to compare them as a list.
+QStringList Shortened(QStringList notices)
+{
+    for (QString& notice : notices)
+        if (notice.startsWith(kNotSaved))
+            notice = kNotSaved;
+    return notices;
+}
 const char* const kPrintSchemes = "--print-schemes";
 
 // One line per scheme that is not at its defaults, in key order: what a reader of
@@ -285,7 +294,8 @@ void tst_EventSchemesEndToEnd::operatorsFlowIsStored()
         },
         asked);
     QCOMPARE(done, (QStringList{"shown", "armed", "drawn", "linked", "copied"}));
-    QCOMPARE(notices, QStringList{kSaved});
+    // The copy tells how many it copied; the save that it worked.
+    QCOMPARE(notices, (QStringList{QStringLiteral("Copied to 1 door(s) or input(s)."), kSaved}));
     QCOMPARE(result, 0);
     QCOMPARE(asked, QStringList{});  // saved: nothing left to ask about
 
@@ -378,7 +388,7 @@ void tst_EventSchemesEndToEnd::refusedSaveIsToldAndRetried()
         asked);
     QVERIFY(edited);
     QVERIFY(kept);
-    QCOMPARE(notices, (QStringList{kNotSaved, kSaved}));
+    QCOMPARE(Shortened(notices), (QStringList{kNotSaved, kSaved}));
     QCOMPARE(result, 0);
     QCOMPARE(asked, QStringList{});
     const QStringList read = ReadWithNewManager();

@@ -2,7 +2,7 @@
 // reload, the upgrade hand-off or closing the window end a page with unsaved
 // schemes, it asks Save / Discard / Cancel, and does what the answer says. Looking
 // at doors and events alone is no change and asks nothing.
-#include "plugin/store/AlarmSchemeDatabaseParser.h"
+#include "schemes/store/AlarmSchemeDatabaseParser.h"
 #include "tests/support/DeviceTreeDriver.h"
 #include "tests/support/MainFormUnderTest.h"
 
@@ -37,8 +37,17 @@ namespace {
 // Main Entrance of the demo site's Lobby Controller, and the event armed on it.
 const QString kMainEntrance = QStringLiteral("1001$1$0$100101");
 const int kForcedDoorOpen = AlarmSchemeCommon::ACSAlarmEvent.first();
-const QString kNotSaved = QStringLiteral(
-    "The event schemes could not be saved. Your changes are kept: press Save to try again.");
+// A failed save's notice starts so; the reason follows in words.
+const QString kNotSaved = QStringLiteral("The event schemes could not be saved");
+
+// The notices with a failed save's reason cut off, to compare them as a list.
+QStringList Shortened(QStringList notices)
+{
+    for (QString& notice : notices)
+        if (notice.startsWith(kNotSaved))
+            notice = kNotSaved;
+    return notices;
+}
 
 QWidget* PageOf(QMainWindow* window)
 {
@@ -366,7 +375,7 @@ void tst_UnsavedChanges::failedSaveKeepsTheClientRunning()
         {QMessageBox::Save, QMessageBox::Save}, asked);
     QVERIFY(armed);
     QVERIFY(running);
-    QCOMPARE(notices, QStringList{kNotSaved});
+    QCOMPARE(Shortened(notices), QStringList{kNotSaved});
     QCOMPARE(result, 0);
     QCOMPARE(asked.size(), 2);
     QVERIFY(StoredArmed(DbPath()));

@@ -49,7 +49,7 @@ void TestDPrintLog::oneRecordPerCall()
     QFETCH(int, level);
     QFETCH(QString, expectedTail);
 
-    QVERIFY(lxl::DPrintLog::instance()->Log("/src/plugin/store/store.cpp", 42, "Open", "Store", level,
+    QVERIFY(lxl::DPrintLog::instance()->Log("/src/schemes/store/store.cpp", 42, "Open", "Store", level,
                                             "open failed: code %d (%s)", 14, "db"));
     const QStringList records = lxl::DPrintLog::instance()->ReadRecords();
     QCOMPARE(records.size(), 1);

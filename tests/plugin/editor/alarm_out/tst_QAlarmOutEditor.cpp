@@ -5,7 +5,7 @@
 
 #include "plugin/editor/alarm_out/QAlarmOutEditor.h"
 #include "plugin/entry/LogicServices.h"
-#include "plugin/model/EventSource.h"
+#include "schemes/model/EventSource.h"
 #include "tests/support/DeviceTreeDriver.h"
 #include "tests/support/SiteFixture.h"
 

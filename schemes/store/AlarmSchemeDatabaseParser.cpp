@@ -1,6 +1,6 @@
-#include "plugin/store/AlarmSchemeDatabaseParser.h"
+#include "schemes/store/AlarmSchemeDatabaseParser.h"
 
-#include "plugin/store/AlarmSchemeSchema.h"
+#include "schemes/store/AlarmSchemeSchema.h"
 
 #include <lxl/DPrintLog.h>
 
@@ -36,6 +36,7 @@ AlarmSchemeDatabaseParser::~AlarmSchemeDatabaseParser()
 
 void AlarmSchemeDatabaseParser::InitDatabase(const QString& path)
 {
+    requestedPath = path;
     OpenDatabase(path);
     // Runs even when the open failed: every statement then answers -1 quietly.
     BeginTransaction();
@@ -113,8 +114,25 @@ int AlarmSchemeDatabaseParser::ExecOnce(const QString& sql)
 
 void AlarmSchemeDatabaseParser::NoteFailure()
 {
+    if (connection)
+        lastErrorCode = sqlite3_extended_errcode(connection);
     if (transactionDepth > 0)
         transactionFailed = true;
+}
+
+void AlarmSchemeDatabaseParser::NoteReadFailure()
+{
+    if (connection)
+        lastErrorCode = sqlite3_extended_errcode(connection);
+    readFailed = true;
+}
+
+bool AlarmSchemeDatabaseParser::ReadToEnd(const SqliteStatement& statement)
+{
+    if (!statement.Failed())
+        return true;
+    NoteReadFailure();
+    return false;
 }
 
 void AlarmSchemeDatabaseParser::LogExecFailure(const char* error)
@@ -328,7 +346,7 @@ bool AlarmSchemeDatabaseParser::ReadKeyRows(QList<KeyRow>& rows)
     while (statement.Next())
         rows.append(KeyRow{statement.Int64(0), AlarmSchemeKey(statement.Text(1), statement.Int(2)),
                            !statement.IsNull(1)});
-    return true;
+    return ReadToEnd(statement);
 }
 
 // ---- remove ----------------------------------------------------------------
@@ -354,12 +372,25 @@ int AlarmSchemeDatabaseParser::RemoveWhere(const QList<AlarmSchemeKey>& keys, bo
         return -1;
     const QSet<AlarmSchemeKey> listed(keys.cbegin(), keys.cend());
     QList<int64_t> ids;
-    for (const KeyRow& row : qAsConst(rows))
-        if (listed.contains(row.key) == bInList)
+    QSet<AlarmSchemeKey> removed;
+    for (const KeyRow& row : qAsConst(rows)) {
+        if (listed.contains(row.key) == bInList) {
             ids.append(row.id);
+            if (row.hasSource)
+                removed.insert(row.key);
+        }
+    }
     if (!ids.isEmpty()) {
+        // The removal and the revisions that tell other clients of it go together.
+        BeginTransaction();
         ExecOnce(QString::fromUtf8(kRemove).arg(JoinIds(ids)));
+        bool ok = false;
+        const int64_t revision = NextRevision(ok);
+        for (const AlarmSchemeKey& key : qAsConst(removed))
+            if (ok)
+                SetRevision(key, revision);
         UpdateModifyTime();
+        CommitTransaction();
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // Alarm scheme records: defaults, copies, keys and the event source id shapes.
 #include <AlarmScheme/AlarmDefenceTime.h>
 #include <AlarmScheme/AlarmInfo.h>
-#include "plugin/model/EventSource.h"
+#include "schemes/model/EventSource.h"
 
 #include <QMetaType>
 #include <QtTest>

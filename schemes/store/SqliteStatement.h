@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/model/TamsicCoreGlobal.h"
+#include "schemes/model/TamsicCoreGlobal.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,8 +37,13 @@ public:
     SqliteStatement& Bind(int index, int64_t value);
     SqliteStatement& Bind(int index, const QString& text);
 
-    // True while a row is available.
+    // True while a row is available. False at the end of the rows and when a step
+    // fails (a lock held too long, a damaged page): Failed() tells the two apart.
     bool Next();
+    // Whether the last step failed instead of giving a row or reaching the end.
+    bool Failed() const;
+    // SQLite's result code of the last step; SQLITE_OK before the first.
+    int LastStep() const { return lastStep; }
     // Steps through every row; SQLITE_OK when the statement ran to its end,
     // else the failing step's result code.
     int Run();
@@ -56,4 +61,5 @@ private:
 
     sqlite3_stmt* handle;
     bool owned;
+    int lastStep = 0;
 };

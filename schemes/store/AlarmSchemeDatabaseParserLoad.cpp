@@ -1,7 +1,7 @@
 // Loading: the whole map, scheme by scheme, each part from its own table.
-#include "plugin/store/AlarmSchemeDatabaseParser.h"
+#include "schemes/store/AlarmSchemeDatabaseParser.h"
 
-#include "plugin/store/AlarmSchemeSchema.h"
+#include "schemes/store/AlarmSchemeSchema.h"
 
 using namespace AlarmSchemeSchema;
 
@@ -11,6 +11,7 @@ int AlarmSchemeDatabaseParser::LoadAlarmSchemes(AlarmSchemeMap* map)
         return -1;
     BeginTransaction();
     map->clear();
+    readFailed = false;
 
     QList<KeyRow> rows;
     if (!ReadKeyRows(rows)) {
@@ -22,17 +23,27 @@ int AlarmSchemeDatabaseParser::LoadAlarmSchemes(AlarmSchemeMap* map)
         const AlarmSchemeKey& key = row.key;
         if (!row.hasSource || map->contains(key))
             continue;
-        AlarmInfo& info = (*map)[key];
-        LoadOpen(key, info);
-        LoadDefenceTimes(key, info);
-        LoadNotify(key, info);
-        LoadAlarmOutLinks(key, info);
-        LoadDoorLinks(key, info);
-        LoadVideoLink(key, info);
+        LoadScheme(key, (*map)[key]);
+        if (readFailed)
+            break;
     }
 
     CommitTransaction();
+    if (readFailed) {
+        map->clear();
+        return -1;
+    }
     return 0;
+}
+
+void AlarmSchemeDatabaseParser::LoadScheme(const AlarmSchemeKey& key, AlarmInfo& info)
+{
+    LoadOpen(key, info);
+    LoadDefenceTimes(key, info);
+    LoadNotify(key, info);
+    LoadAlarmOutLinks(key, info);
+    LoadDoorLinks(key, info);
+    LoadVideoLink(key, info);
 }
 
 int AlarmSchemeDatabaseParser::LoadOpen(const AlarmSchemeKey& key, AlarmInfo& info)
@@ -43,6 +54,7 @@ int AlarmSchemeDatabaseParser::LoadOpen(const AlarmSchemeKey& key, AlarmInfo& in
         return -1;
     if (statement.Next())
         info.bOpen = statement.Bool(0);
+    ReadToEnd(statement);
     return 0;
 }
 
@@ -59,6 +71,7 @@ int AlarmSchemeDatabaseParser::LoadNotify(const AlarmSchemeKey& key, AlarmInfo& 
         info.bEmapTwinkle = statement.Bool(1);
         info.bSendEmail = statement.Bool(2);
     }
+    ReadToEnd(statement);
     return 0;
 }
 
@@ -77,6 +90,7 @@ int AlarmSchemeDatabaseParser::LoadDefenceTimes(const AlarmSchemeKey& key, Alarm
             continue;
         info.defenceTimes[size_t(day - 1)].append(qMakePair(int(begin), int(end)));
     }
+    ReadToEnd(statement);
     return 0;
 }
 
@@ -97,11 +111,14 @@ int AlarmSchemeDatabaseParser::LoadAlarmOutLinks(const AlarmSchemeKey& key, Alar
         if (!name.IsValid())
             continue;
         name.Bind(1, statement.Int64(0));
-        if (!name.Next())
+        if (!name.Next()) {
+            ReadToEnd(name);
             continue;
+        }
         link.strLinkAlarmID = name.Text(0);
         info.alarmOutLinks.append(link);
     }
+    ReadToEnd(statement);
     return 0;
 }
 
@@ -117,6 +134,7 @@ int AlarmSchemeDatabaseParser::LoadDoorLinks(const AlarmSchemeKey& key, AlarmInf
         link.bAlwaysOpen = statement.Bool(1);
         info.doorLinks.append(link);
     }
+    ReadToEnd(statement);
     return 0;
 }
 
@@ -140,6 +158,7 @@ int AlarmSchemeDatabaseParser::LoadSplit(const AlarmSchemeKey& key, AlarmVideoLi
             videoLink.SplitCloum = layout.Int(1);
             videoLink.SplitCount = layout.Int(2);
         }
+        ReadToEnd(layout);
     }
 
     SqliteStatement windows = CachedFor(kLoadSplitWindows, key);
@@ -159,6 +178,7 @@ int AlarmSchemeDatabaseParser::LoadSplit(const AlarmSchemeKey& key, AlarmVideoLi
         window.Y1 = windows.Int(5);
         window.Y2 = windows.Int(6);
     }
+    ReadToEnd(windows);
     return 0;
 }
 
@@ -190,11 +210,14 @@ int AlarmSchemeDatabaseParser::LoadVideoLink(const AlarmSchemeKey& key, AlarmInf
                 if (name.Next()) {
                     item.strLinkDevID = name.Text(0);
                     named = true;
+                } else {
+                    ReadToEnd(name);
                 }
             }
         }
         if (!named)
             videoLink.videoLinks.remove(window);
     }
+    ReadToEnd(statement);
     return 0;
 }

@@ -2,7 +2,7 @@
 #include "tests/support/RawDatabase.h"
 
 #include <AlarmScheme/AlarmInfo.h>
-#include "plugin/store/AlarmSchemeDatabaseParser.h"
+#include "schemes/store/AlarmSchemeDatabaseParser.h"
 
 #include <lxl/DPrintLog.h>
 
@@ -21,6 +21,9 @@ Q_DECLARE_METATYPE(AlarmSchemeKey)
 namespace {
 
 // The schema as written down (without its tab runs), table by table.
+// Tables added beside the specified ones (revisions of single schemes).
+const QStringList kAddedTables = {QStringLiteral("SchemeRevision")};
+
 const char* const kSchema[][2] = {
     {"AlarmUniqueID", "create table if not exists AlarmUniqueID(AlarmUniqueID integer primary key autoincrement NOT NULL ,strEventSource VARCHAR[(1000)],AlarmType integer)"},
     {"AlarmBaseInfo", "create table if not exists AlarmBaseInfo(id integer primary key autoincrement NOT NULL,AlarmUniqueID integer,bOpen bit,bOpenSound bit,bEmapTwinkle bit,SplitRow integer,SplitCloum integer,SplitCount integer,foreign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade)"},
@@ -263,8 +266,13 @@ void TestAlarmSchemeDatabaseParser::newStoreVersionRowWithoutLogLines()
     RawDatabase raw(dbPath());
     QCOMPARE(raw.rows(QStringLiteral("select id, Version, ModifyTime from BaseInfo")),
              QStringList{QStringLiteral("1|V2.01.0|<null>")});
-    QCOMPARE(raw.rows(QStringLiteral("select name from sqlite_master where type = 'table' and name != 'sqlite_sequence' order by name")).size(),
-             int(sizeof(kSchema) / sizeof(kSchema[0])));
+    // The specified tables, and beside them only the added ones old readers ignore.
+    QStringList expectedTables = kAddedTables;
+    for (const auto& entry : kSchema)
+        expectedTables << QString::fromLatin1(entry[0]);
+    expectedTables.sort();
+    QCOMPARE(raw.rows(QStringLiteral("select name from sqlite_master where type = 'table' and name != 'sqlite_sequence' order by name")),
+             expectedTables);
     QCOMPARE(logRecords(), QStringList());
 }
 

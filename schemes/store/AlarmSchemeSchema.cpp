@@ -1,4 +1,4 @@
-#include "plugin/store/AlarmSchemeSchema.h"
+#include "schemes/store/AlarmSchemeSchema.h"
 
 namespace {
 
@@ -43,6 +43,10 @@ const char* const kCreateIndexes[] = {
     "create index if not exists AlarmDefenceTimeInfo_Scheme on AlarmDefenceTimeInfo(AlarmUniqueID);",
     "create index if not exists AlarmLinkVideoID_Name on AlarmLinkVideoID(strLinkDevID);",
     "create index if not exists AlarmLinkAlarmOutID_Name on AlarmLinkAlarmOutID(strLinkAlarmID);",
+    // Added tables: the revision of each scheme, so that a client saves only what
+    // it changed and sees what others changed since it read.
+    "create table if not exists SchemeRevision(strEventSource text not null, AlarmType integer not null, Revision integer not null, primary key(strEventSource, AlarmType));",
+    "create index if not exists SchemeRevision_Order on SchemeRevision(Revision);",
 };
 
 }  // namespace
@@ -146,6 +150,16 @@ const char* const kInsertAlarmOutLink =
 const char* const kDeleteDefenceTimes =
     "delete from AlarmDefenceTimeInfo where AlarmUniqueID = ?1;";
 const char* const kUpdateModifyTime = "update baseinfo set ModifyTime = ?1";
+
+const char* const kGetRevision =
+    "select Revision from SchemeRevision where strEventSource = ?1 and AlarmType = ?2;";
+const char* const kSetRevision =
+    "insert into SchemeRevision(strEventSource, AlarmType, Revision) values(?1, ?2, ?3) on conflict(strEventSource, AlarmType) do update set Revision = excluded.Revision;";
+const char* const kStoreRevision = "select coalesce(max(Revision), 0) from SchemeRevision;";
+const char* const kSelectRevisions = "select strEventSource, AlarmType, Revision from SchemeRevision;";
+const char* const kSelectRevisionsSince =
+    "select strEventSource, AlarmType, Revision from SchemeRevision where Revision > ?1 order by Revision;";
+const char* const kRemoveKey = "delete from AlarmUniqueID where strEventSource = ?1 and AlarmType = ?2;";
 
 const char* const kDisarm =
     "update AlarmBaseInfo set \t\t\t\t\t\tbOpen = 0 \t\t\t\t\t\twhere AlarmUniqueID in (%1);";

@@ -1,4 +1,4 @@
-#include "plugin/model/EventSource.h"
+#include "schemes/model/EventSource.h"
 
 namespace EventSource {
 

@@ -65,6 +65,16 @@ constexpr int kDefenceRowsPerInsert = 16;
 QByteArray InsertDefenceRowsSql(int count);
 extern const char* const kUpdateModifyTime;
 
+// Revisions, in a table of their own beside the record tables (which old readers
+// read as before): one row per scheme key ever written by a revision-keeping
+// writer, kept when the scheme is removed. ?1 source id, ?2 type, ?3 revision.
+extern const char* const kGetRevision;
+extern const char* const kSetRevision;
+extern const char* const kStoreRevision;
+extern const char* const kSelectRevisions;
+extern const char* const kSelectRevisionsSince;
+extern const char* const kRemoveKey;
+
 // Run through ExecOnce with %1 replaced by JoinIds of the schemes' ids.
 extern const char* const kDisarm;
 extern const char* const kRemove;

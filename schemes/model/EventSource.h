@@ -1,7 +1,7 @@
 #pragma once
 
 #include <AlarmScheme/AlarmInfo.h>
-#include "plugin/model/TamsicCoreGlobal.h"
+#include "schemes/model/TamsicCoreGlobal.h"
 
 #include <QString>
 #include <QStringList>

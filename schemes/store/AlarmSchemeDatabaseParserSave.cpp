@@ -1,7 +1,7 @@
 // Saving: the whole map, each part of a scheme replacing what its tables held.
-#include "plugin/store/AlarmSchemeDatabaseParser.h"
+#include "schemes/store/AlarmSchemeDatabaseParser.h"
 
-#include "plugin/store/AlarmSchemeSchema.h"
+#include "schemes/store/AlarmSchemeSchema.h"
 
 #include <sqlite3.h>
 
@@ -26,16 +26,17 @@ int AlarmSchemeDatabaseParser::SaveAlarmSchemes(const AlarmSchemeMap& map)
     BeginTransaction();
     savedKeyIds.Start();
     savedOutputIds.Start();
-    DisarmAlarmSchemesExcept(map);
+    // Every scheme this save writes or disarms is new to clients that read it before.
+    bool revisionOk = false;
+    const int64_t revision = NextRevision(revisionOk);
+    const QList<AlarmSchemeKey> disarmed = DisarmAlarmSchemesExcept(map);
+    for (const AlarmSchemeKey& key : disarmed)
+        if (revisionOk)
+            SetRevision(key, revision);
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const AlarmSchemeKey& key = it.key();
-        const AlarmInfo& info = it.value();
-        SaveOpen(key, info.bOpen);
-        SaveNotify(key, info);
-        SaveVideoLink(key, info.videoLink);
-        SaveDoorLinks(key, info.doorLinks);
-        SaveAlarmOutLinks(key, info.alarmOutLinks);
-        SaveDefenceTimes(key, &info.defenceTimes);
+        WriteScheme(it.key(), it.value());
+        if (revisionOk)
+            SetRevision(it.key(), revision);
     }
     savedKeyIds.Stop();
     savedOutputIds.Stop();
@@ -44,17 +45,36 @@ int AlarmSchemeDatabaseParser::SaveAlarmSchemes(const AlarmSchemeMap& map)
     return EndTransaction() ? 0 : -1;
 }
 
-void AlarmSchemeDatabaseParser::DisarmAlarmSchemesExcept(const AlarmSchemeMap& map)
+void AlarmSchemeDatabaseParser::WriteScheme(const AlarmSchemeKey& key, const AlarmInfo& info)
 {
+    SaveOpen(key, info.bOpen);
+    SaveNotify(key, info);
+    SaveVideoLink(key, info.videoLink);
+    SaveDoorLinks(key, info.doorLinks);
+    SaveAlarmOutLinks(key, info.alarmOutLinks);
+    SaveDefenceTimes(key, &info.defenceTimes);
+}
+
+QList<AlarmSchemeKey> AlarmSchemeDatabaseParser::DisarmAlarmSchemesExcept(const AlarmSchemeMap& map)
+{
+    QList<AlarmSchemeKey> keys;
     QList<KeyRow> rows;
-    if (!ReadKeyRows(rows))
-        return;
+    if (!ReadKeyRows(rows)) {
+        // Disarming from a partial list would leave schemes armed that the map lacks.
+        NoteFailure();
+        return keys;
+    }
     QList<int64_t> ids;
-    for (const KeyRow& row : qAsConst(rows))
-        if (!map.contains(row.key))
+    for (const KeyRow& row : qAsConst(rows)) {
+        if (!map.contains(row.key)) {
             ids.append(row.id);
+            if (row.hasSource)
+                keys.append(row.key);
+        }
+    }
     if (!ids.isEmpty())
         ExecOnce(QString::fromUtf8(kDisarm).arg(JoinIds(ids)));
+    return keys;
 }
 
 void AlarmSchemeDatabaseParser::UpdateOrInsert(const char* update, const char* insert,

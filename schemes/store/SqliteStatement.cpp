@@ -1,4 +1,4 @@
-#include "plugin/store/SqliteStatement.h"
+#include "schemes/store/SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -28,7 +28,7 @@ SqliteStatement SqliteStatement::Borrow(sqlite3_stmt* handle)
 SqliteStatement::SqliteStatement(sqlite3_stmt* handle, bool owned) : handle(handle), owned(owned) {}
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : handle(other.handle), owned(other.owned)
+    : handle(other.handle), owned(other.owned), lastStep(other.lastStep)
 {
     other.handle = nullptr;
 }
@@ -60,15 +60,20 @@ SqliteStatement& SqliteStatement::Bind(int index, const QString& text)
 
 bool SqliteStatement::Next()
 {
-    return sqlite3_step(handle) == SQLITE_ROW;
+    lastStep = sqlite3_step(handle);
+    return lastStep == SQLITE_ROW;
+}
+
+bool SqliteStatement::Failed() const
+{
+    return lastStep != SQLITE_OK && lastStep != SQLITE_ROW && lastStep != SQLITE_DONE;
 }
 
 int SqliteStatement::Run()
 {
-    int result = SQLITE_OK;
-    while ((result = sqlite3_step(handle)) == SQLITE_ROW) {
+    while ((lastStep = sqlite3_step(handle)) == SQLITE_ROW) {
     }
-    return result == SQLITE_DONE ? SQLITE_OK : result;
+    return lastStep == SQLITE_DONE ? SQLITE_OK : lastStep;
 }
 
 void SqliteStatement::Reset()

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <AlarmScheme/AlarmInfo.h>
-#include "plugin/model/TamsicCoreGlobal.h"
-#include "plugin/store/SaveIdCache.h"
-#include "plugin/store/SqliteStatement.h"
+#include <AlarmScheme/StoredSchemes.h>
+#include "schemes/model/TamsicCoreGlobal.h"
+#include "schemes/store/SaveIdCache.h"
+#include "schemes/store/SqliteStatement.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -18,8 +19,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The SQLite store of alarm schemes: every part of a record in a table of its
-// own, all hanging off one key table with cascading foreign keys. Writes nest:
+// The SQLite store of alarm schemes (the store itself, despite the name it has
+// always had): every part of a record in a table of its own, all hanging off one key table with cascading foreign keys. Writes nest:
 // only the outermost Begin/Commit pair opens and commits a real transaction.
 // One object, one connection, one thread. Integer results: 0 success, -1 when
 // the store is not open, a statement cannot be prepared or a key is missing.
@@ -43,12 +44,25 @@ public:
     void CommitTransaction();
     int RollbackTransaction();
 
+    // The whole map; -1, with the map emptied, when any row cannot be read (a lock
+    // held too long, a damaged page): a shorter map would pass for the store.
     int LoadAlarmSchemes(AlarmSchemeMap* map);
     // Writes the whole map in one transaction; -1, with nothing written, when any
     // statement of it fails or the commit is refused.
     int SaveAlarmSchemes(const AlarmSchemeMap& map);
     int RemoveAlarmSchemes(const QList<AlarmSchemeKey>& keys);
     int RemoveAlarmSchemesExcept(const QList<AlarmSchemeKey>& keys);
+
+    // Revisions (StoredSchemes.h): every scheme with its revision, from one read;
+    // the schemes written after a revision; and a save of single schemes that is
+    // refused whole, as SchemeSaveConflict, when one of them was written by
+    // someone else since the writer read it. SchemeSaveCode results.
+    int LoadStoredSchemes(StoredSchemes* stored);
+    int ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes);
+    int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result);
+
+    // SQLite's extended result code of the last statement that failed; 0 when none has.
+    int LastErrorCode() const { return lastErrorCode; }
 
     // Runs one statement; its SQLite result code, -1 when not open. A failure
     // with an error text is written to the print log.
@@ -109,8 +123,26 @@ private:
 
     // Every key row in table order; false when the key table cannot be read.
     bool ReadKeyRows(QList<KeyRow>& rows);
-    void DisarmAlarmSchemesExcept(const AlarmSchemeMap& map);
+    // Disarms the stored schemes the map lacks; their keys, for new revisions.
+    QList<AlarmSchemeKey> DisarmAlarmSchemesExcept(const AlarmSchemeMap& map);
     int RemoveWhere(const QList<AlarmSchemeKey>& keys, bool bInList);
+
+    // Every part of one scheme, in the order the whole-map load reads them.
+    void LoadScheme(const AlarmSchemeKey& key, AlarmInfo& info);
+    // Notes that a read stopped short: the load that ran it fails.
+    void NoteReadFailure();
+    // False, noting the failure, when the statement's last step failed.
+    bool ReadToEnd(const SqliteStatement& statement);
+    // Revision rows after since (every row when since is negative); false when
+    // they cannot be read.
+    bool ReadRevisions(int64_t since, QList<QPair<AlarmSchemeKey, int64_t>>& rows);
+    int64_t RevisionOf(const AlarmSchemeKey& key, bool& ok);
+    int64_t NextRevision(bool& ok);
+    void SetRevision(const AlarmSchemeKey& key, int64_t revision);
+    // What the store holds for key right now, as StoredScheme (record null when absent).
+    StoredScheme ReadStoredScheme(const AlarmSchemeKey& key, int64_t revision);
+    void WriteScheme(const AlarmSchemeKey& key, const AlarmInfo& info);
+    void RemoveKey(const AlarmSchemeKey& key);
 
     int LoadOpen(const AlarmSchemeKey& key, AlarmInfo& info);
     int LoadNotify(const AlarmSchemeKey& key, AlarmInfo& info);
@@ -140,6 +172,8 @@ private:
 
     QString databasePath;
     sqlite3* connection = nullptr;
+    // The file the store was made for: a store that could not open it tries again.
+    QString requestedPath;
     int transactionDepth = 0;
 
     // Prepared statements reused for the life of the connection: a load or save
@@ -152,6 +186,9 @@ private:
     bool modifyTimePending = false;
     // A statement failed since the outermost Begin: the commit becomes a rollback.
     bool transactionFailed = false;
+    // A read of the running load stopped short of its last row.
+    bool readFailed = false;
+    int lastErrorCode = 0;
     SaveIdCache<AlarmSchemeKey> savedKeyIds;
     SaveIdCache<QString> savedOutputIds;
     QHash<int, QByteArray> defenceInserts;  // multi-row insert text by row count

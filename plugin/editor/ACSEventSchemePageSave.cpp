@@ -1,0 +1,197 @@
+// Saving: only what the page changed, never over another client's change without
+// asking, and taking in what other clients saved.
+#include "plugin/editor/ACSEventSchemeEditor.h"
+
+#include "plugin/editor/SchemeConflictDialog.h"
+#include "plugin/editor/SchemeNames.h"
+#include "schemes/document/SchemeDocument.h"
+#include "schemes/document/SchemeEdits.h"
+#include "ui_ACSEventSchemeEditor.h"
+
+#include <LXGui/LXMessageBox.h>
+#include <LXGui/LXMessageNotify.h>
+#include <Ostrel/AlarmSchemeManager.h>
+#include <Ostrel/QSystem.h>
+
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QSysInfo>
+
+namespace {
+
+// A save that meets new conflicts after each answer gives up after this many
+// rounds rather than asking for ever.
+constexpr int kMaxSaveRounds = 5;
+
+IAlarmSchemeStore* Store()
+{
+    return AlarmSchemeManager::Instance()->GetSchemeStore();
+}
+
+LXMessageNotify& Notify()
+{
+    return LXSingleton<LXMessageNotify>::Instance();
+}
+
+}  // namespace
+
+QString ACSEventSchemeEditor::NotLoadedText()
+{
+    return tr("The stored event schemes could not be read, so saving is off to keep them from being "
+              "overwritten. Open the page again when the store is available.");
+}
+
+AlarmSchemeMap ACSEventSchemeEditor::Schemes() const
+{
+    return m_document->Schemes();
+}
+
+bool ACSEventSchemeEditor::HasUnsavedChanges()
+{
+    return m_document->IsModified();
+}
+
+QString ACSEventSchemeEditor::UnsavedChangesSummary() const
+{
+    return Tamsic::SchemeNames::KeyList(m_document->ChangedKeys());
+}
+
+void ACSEventSchemeEditor::OnSave()
+{
+    SaveSchemes();
+}
+
+bool ACSEventSchemeEditor::SaveSchemes()
+{
+    if (!m_schemesLoaded) {
+        Notify().AddTextNotification(NotLoadedText());
+        return false;
+    }
+    if (m_bSaving)
+        return false;
+    if (!m_document->IsModified()) {
+        TakeInStoreChanges();
+        return true;
+    }
+    if (!ConfirmRemovedDevices())
+        return false;
+
+    // The questions below run event loops in which the host may delete the page.
+    const QPointer<ACSEventSchemeEditor> self(this);
+    m_bSaving = true;
+    UpdateControls();
+    bool bSaved = false;
+    QString strFailure;
+    for (int round = 0; round < kMaxSaveRounds && self; ++round) {
+        const QVector<SchemeWrite> writes = m_document->PendingWrites();
+        if (writes.isEmpty()) {
+            bSaved = true;
+            break;
+        }
+        SchemeSaveRequest request;
+        request.writes = writes;
+        request.operatorName = QSystem::GetInstance()->GetOperator();
+        request.workstation = QSysInfo::machineHostName();
+        SchemeSaveResult result;
+        const int iCode = Store()->SaveSchemeChanges(request, &result);
+        if (iCode == SchemeSaveDone) {
+            m_document->MarkWritten(writes, result.revision);
+            bSaved = true;
+            break;
+        }
+        if (iCode != SchemeSaveConflict) {
+            strFailure = result.error;
+            break;
+        }
+        if (!ResolveConflicts(result.conflicts))
+            break;
+    }
+    if (!self)
+        return false;
+    m_bSaving = false;
+
+    if (bSaved) {
+        m_removedDevices.clear();
+        const int iTaken = TakeInStoreChanges();
+        QString text = tr("Event schemes saved.");
+        if (iTaken > 0)
+            text += QLatin1Char(' ') +
+                    tr("%n scheme(s) changed by another client were taken into the page.", nullptr,
+                       iTaken);
+        Notify().AddTextNotification(text);
+    } else if (!strFailure.isNull()) {
+        // The edits stay on the page, so a failed save can simply be retried.
+        Notify().AddTextNotification(
+            tr("The event schemes could not be saved (%1). Your changes are kept: press Save to "
+               "try again.")
+                .arg(strFailure));
+    }
+    UpdateControls();
+    return bSaved && !m_document->IsModified();
+}
+
+bool ACSEventSchemeEditor::ConfirmRemovedDevices()
+{
+    if (m_removedDevices.isEmpty())
+        return true;
+    int iRemoved = 0;
+    for (const SchemeWrite& write : m_document->PendingWrites()) {
+        if (write.record || !m_document->StoredRecordOf(write.key))
+            continue;
+        for (int64_t iDevice : qAsConst(m_removedDevices))
+            if (SchemeDoc::BelongsToDevice(write.key.first, iDevice))
+                ++iRemoved;
+    }
+    if (iRemoved == 0)
+        return true;
+    const int iAnswer = LXMessageBox::ShowInformation(
+        this, tr("Save"),
+        tr("Saving removes %n stored scheme(s) of devices that left the site: their events will "
+           "no longer be armed. Save anyway?",
+           nullptr, iRemoved),
+        LXMessageBox::Ok | LXMessageBox::No);
+    return iAnswer == LXMessageBox::Ok;
+}
+
+bool ACSEventSchemeEditor::ResolveConflicts(const StoredSchemeMap& conflicts)
+{
+    QMap<AlarmSchemeKey, SchemeRecord> mine;
+    for (auto it = conflicts.cbegin(); it != conflicts.cend(); ++it)
+        mine.insert(it.key(), m_document->RecordOf(it.key()));
+    const QPointer<ACSEventSchemeEditor> self(this);
+    SchemeConflictDialog dialog(mine, conflicts, this);
+    const int iAnswer = dialog.exec();
+    if (!self)
+        return false;
+    if (iAnswer == SchemeConflictDialog::KeepMine) {
+        m_document->KeepMine(conflicts);
+        return true;
+    }
+    if (iAnswer == SchemeConflictDialog::TakeStored) {
+        m_document->TakeStored(conflicts, tr("Take the stored versions of %n scheme(s)", nullptr,
+                                             conflicts.size()));
+        return true;
+    }
+    return false;
+}
+
+int ACSEventSchemeEditor::TakeInStoreChanges()
+{
+    if (!m_schemesLoaded)
+        return 0;
+    StoredSchemes changes;
+    if (Store()->ReadSchemeChanges(m_document->StoreRevision(), &changes) != 0)
+        return 0;
+    return m_document->TakeIn(changes).taken.size();
+}
+
+void ACSEventSchemeEditor::OnCheckStore()
+{
+    // Never while a save or one of its questions runs: the save takes them in itself.
+    if (m_bSaving || !m_initialised)
+        return;
+    const int iTaken = TakeInStoreChanges();
+    if (iTaken > 0)
+        Notify().AddTextNotification(
+            tr("%n scheme(s) changed by another client were taken into the page.", nullptr, iTaken));
+}

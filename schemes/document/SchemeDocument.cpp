@@ -1,0 +1,356 @@
+#include "schemes/document/SchemeDocument.h"
+
+#include "schemes/model/SchemeCompare.h"
+
+#include <algorithm>
+
+namespace SchemeDoc {
+
+namespace {
+
+const AlarmInfo& Defaults()
+{
+    static const AlarmInfo defaults;
+    return defaults;
+}
+
+const SchemeRecord& SharedDefaults()
+{
+    static const SchemeRecord defaults = std::make_shared<const AlarmInfo>();
+    return defaults;
+}
+
+// Whether a step would leave the record exactly as it is (not merely equivalent:
+// a default record and no record are different entries of the map).
+bool Unchanged(const SchemeRecord& before, const SchemeRecord& after)
+{
+    if (before == after)
+        return true;
+    return before && after && *before == *after;
+}
+
+}  // namespace
+
+SchemeDocument::SchemeDocument(QObject* parent) : QObject(parent) {}
+
+SchemeDocument::~SchemeDocument() = default;
+
+void SchemeDocument::Load(const StoredSchemes& stored)
+{
+    const bool bWasModified = IsModified();
+    m_base = stored.schemes;
+    m_storeRevision = stored.storeRevision;
+    m_working.clear();
+    for (auto it = m_base.cbegin(); it != m_base.cend(); ++it)
+        if (it.value().record)
+            m_working.insert(it.key(), it.value().record);
+    m_changed.clear();
+    m_history.clear();
+    m_applied = 0;
+    Announce(m_working.keys(), bWasModified);
+    emit SignalHistoryChanged();
+}
+
+void SchemeDocument::Clear()
+{
+    Load(StoredSchemes());
+}
+
+const AlarmInfo& SchemeDocument::Record(const AlarmSchemeKey& key) const
+{
+    const auto found = m_working.constFind(key);
+    return found == m_working.cend() ? Defaults() : *found.value();
+}
+
+SchemeRecord SchemeDocument::RecordOf(const AlarmSchemeKey& key) const
+{
+    return m_working.value(key);
+}
+
+bool SchemeDocument::Contains(const AlarmSchemeKey& key) const
+{
+    return m_working.contains(key);
+}
+
+bool SchemeDocument::IsArmed(const AlarmSchemeKey& key) const
+{
+    const auto found = m_working.constFind(key);
+    return found != m_working.cend() && found.value()->bOpen;
+}
+
+void SchemeDocument::Touch(const AlarmSchemeKey& key)
+{
+    if (!m_working.contains(key))
+        m_working.insert(key, SharedDefaults());
+}
+
+AlarmSchemeMap SchemeDocument::Schemes() const
+{
+    AlarmSchemeMap map;
+    for (auto it = m_working.cbegin(); it != m_working.cend(); ++it)
+        map.insert(it.key(), *it.value());
+    return map;
+}
+
+// ---- edits -------------------------------------------------------------------
+
+bool SchemeDocument::Apply(const QString& strText, const EditPlace& place, const SchemeEdits& edits,
+                           const QString& strMergeId)
+{
+    EditStep step{strText, place, {}, strMergeId};
+    step.changes.reserve(edits.size());
+    QSet<AlarmSchemeKey> seen;
+    for (const auto& edit : edits) {
+        // A key listed twice keeps its first entry: one step, one change per key.
+        if (seen.contains(edit.first))
+            continue;
+        seen.insert(edit.first);
+        const SchemeRecord before = m_working.value(edit.first);
+        if (!Unchanged(before, edit.second))
+            step.changes.append(SchemeChange{edit.first, before, edit.second});
+    }
+    if (step.changes.isEmpty())
+        return false;
+
+    const bool bWasModified = IsModified();
+    if (!strMergeId.isEmpty() && m_applied == m_history.size() && m_applied > 0 &&
+        m_history.last().mergeId == strMergeId) {
+        ApplyRecords(step.changes, true);
+        MergeIntoLast(step.changes, strText);
+        QList<AlarmSchemeKey> keys;
+        for (const SchemeChange& change : qAsConst(step.changes))
+            keys.append(change.key);
+        Announce(keys, bWasModified);
+        emit SignalHistoryChanged();
+        return true;
+    }
+    m_history.resize(m_applied);
+    m_history.append(step);
+    m_applied = m_history.size();
+    ApplyRecords(step.changes, true);
+    QList<AlarmSchemeKey> keys;
+    keys.reserve(step.changes.size());
+    for (const SchemeChange& change : qAsConst(step.changes))
+        keys.append(change.key);
+    Announce(keys, bWasModified);
+    emit SignalHistoryChanged();
+    return true;
+}
+
+bool SchemeDocument::SetRecord(const AlarmSchemeKey& key, const AlarmInfo& info, const QString& strText,
+                               const EditPlace& place)
+{
+    return Apply(strText, place, {{key, std::make_shared<const AlarmInfo>(info)}});
+}
+
+bool SchemeDocument::MergeIntoLast(const QVector<SchemeChange>& changes, const QString& strText)
+{
+    EditStep& last = m_history.last();
+    last.text = strText;
+    for (const SchemeChange& change : changes) {
+        auto found = std::find_if(last.changes.begin(), last.changes.end(),
+                                  [&](const SchemeChange& earlier) { return earlier.key == change.key; });
+        if (found == last.changes.end())
+            last.changes.append(change);
+        else
+            found->after = change.after;
+    }
+    // Typed back to where it began: the step changes nothing and goes.
+    last.changes.erase(std::remove_if(last.changes.begin(), last.changes.end(),
+                                      [](const SchemeChange& c) { return Unchanged(c.before, c.after); }),
+                       last.changes.end());
+    if (!last.changes.isEmpty())
+        return true;
+    m_history.removeLast();
+    m_applied = m_history.size();
+    return false;
+}
+
+QString SchemeDocument::UndoText() const
+{
+    return CanUndo() ? m_history.at(m_applied - 1).text : QString();
+}
+
+QString SchemeDocument::RedoText() const
+{
+    return CanRedo() ? m_history.at(m_applied).text : QString();
+}
+
+bool SchemeDocument::Undo(EditPlace* place)
+{
+    if (!CanUndo())
+        return false;
+    const bool bWasModified = IsModified();
+    const EditStep& step = m_history.at(--m_applied);
+    ApplyRecords(step.changes, false);
+    if (place)
+        *place = step.place;
+    QList<AlarmSchemeKey> keys;
+    for (const SchemeChange& change : step.changes)
+        keys.append(change.key);
+    Announce(keys, bWasModified);
+    emit SignalHistoryChanged();
+    return true;
+}
+
+bool SchemeDocument::Redo(EditPlace* place)
+{
+    if (!CanRedo())
+        return false;
+    const bool bWasModified = IsModified();
+    const EditStep& step = m_history.at(m_applied++);
+    ApplyRecords(step.changes, true);
+    if (place)
+        *place = step.place;
+    QList<AlarmSchemeKey> keys;
+    for (const SchemeChange& change : step.changes)
+        keys.append(change.key);
+    Announce(keys, bWasModified);
+    emit SignalHistoryChanged();
+    return true;
+}
+
+void SchemeDocument::ApplyRecords(const QVector<SchemeChange>& changes, bool bAfter)
+{
+    for (const SchemeChange& change : changes) {
+        SetWorking(change.key, bAfter ? change.after : change.before);
+        UpdateChanged(change.key);
+    }
+}
+
+void SchemeDocument::SetWorking(const AlarmSchemeKey& key, const SchemeRecord& record)
+{
+    if (record)
+        m_working.insert(key, record);
+    else
+        m_working.remove(key);
+}
+
+void SchemeDocument::UpdateChanged(const AlarmSchemeKey& key)
+{
+    const SchemeRecord working = m_working.value(key);
+    const SchemeRecord stored = m_base.value(key).record;
+    if (SchemeCompare::SameScheme(working.get(), stored.get()))
+        m_changed.remove(key);
+    else
+        m_changed.insert(key);
+}
+
+void SchemeDocument::Announce(const QList<AlarmSchemeKey>& keys, bool bWasModified)
+{
+    if (!keys.isEmpty())
+        emit SignalRecordsChanged(keys);
+    if (bWasModified != IsModified())
+        emit SignalModifiedChanged(IsModified());
+}
+
+// ---- changes against the store -------------------------------------------------
+
+QList<AlarmSchemeKey> SchemeDocument::ChangedKeys() const
+{
+    QList<AlarmSchemeKey> keys = m_changed.values();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+SchemeRecord SchemeDocument::StoredRecordOf(const AlarmSchemeKey& key) const
+{
+    return m_base.value(key).record;
+}
+
+int64_t SchemeDocument::StoredRevisionOf(const AlarmSchemeKey& key) const
+{
+    return m_base.value(key).revision;
+}
+
+QVector<SchemeWrite> SchemeDocument::PendingWrites() const
+{
+    QVector<SchemeWrite> writes;
+    const QList<AlarmSchemeKey> keys = ChangedKeys();
+    writes.reserve(keys.size());
+    for (const AlarmSchemeKey& key : keys)
+        writes.append(SchemeWrite{key, m_working.value(key), m_base.value(key).revision});
+    return writes;
+}
+
+void SchemeDocument::MarkWritten(const QVector<SchemeWrite>& writes, int64_t revision)
+{
+    const bool bWasModified = IsModified();
+    QList<AlarmSchemeKey> keys;
+    for (const SchemeWrite& write : writes) {
+        m_base.insert(write.key, StoredScheme{write.record, revision});
+        UpdateChanged(write.key);
+        keys.append(write.key);
+    }
+    // The marks of the written schemes change, not their records.
+    if (bWasModified != IsModified())
+        emit SignalModifiedChanged(IsModified());
+    if (!keys.isEmpty())
+        emit SignalRecordsChanged(keys);
+}
+
+TakeInResult SchemeDocument::TakeIn(const StoredSchemes& changes)
+{
+    TakeInResult result;
+    const bool bWasModified = IsModified();
+    for (auto it = changes.schemes.cbegin(); it != changes.schemes.cend(); ++it) {
+        const AlarmSchemeKey& key = it.key();
+        const StoredScheme& stored = it.value();
+        // This page's own writes, or news it already had.
+        if (stored.revision <= m_base.value(key).revision)
+            continue;
+        const SchemeRecord working = m_working.value(key);
+        if (m_changed.contains(key) &&
+            !SchemeCompare::SameScheme(working.get(), stored.record.get())) {
+            result.clashing.append(key);
+            continue;
+        }
+        m_base.insert(key, stored);
+        // A page edit that matches what was stored is simply no longer an edit.
+        if (!m_changed.contains(key))
+            SetWorking(key, stored.record);
+        UpdateChanged(key);
+        result.taken.append(key);
+    }
+    m_storeRevision = qMax(m_storeRevision, changes.storeRevision);
+    Announce(result.taken, bWasModified);
+    return result;
+}
+
+void SchemeDocument::KeepMine(const StoredSchemeMap& stored)
+{
+    const bool bWasModified = IsModified();
+    QList<AlarmSchemeKey> keys;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        m_base.insert(it.key(), it.value());
+        UpdateChanged(it.key());
+        keys.append(it.key());
+    }
+    Announce(keys, bWasModified);
+}
+
+void SchemeDocument::TakeStored(const StoredSchemeMap& stored, const QString& strText)
+{
+    SchemeEdits edits;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        m_base.insert(it.key(), it.value());
+        edits.append({it.key(), it.value().record});
+    }
+    // The edits that are given up stay in the history, so they can be had back.
+    if (!Apply(strText, EditPlace(), edits)) {
+        const bool bWasModified = IsModified();
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            UpdateChanged(it.key());
+        Announce(stored.keys(), bWasModified);
+    }
+}
+
+bool SchemeDocument::Revert(const QString& strText)
+{
+    SchemeEdits edits;
+    for (const AlarmSchemeKey& key : ChangedKeys())
+        edits.append({key, m_base.value(key).record});
+    return Apply(strText, EditPlace(), edits);
+}
+
+}  // namespace SchemeDoc

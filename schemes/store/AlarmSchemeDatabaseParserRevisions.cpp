@@ -1,0 +1,222 @@
+// Revisions: loads with the revision of every scheme, the changes since a
+// revision, and saves of single schemes that never overwrite another writer's.
+#include "schemes/store/AlarmSchemeDatabaseParser.h"
+
+#include "schemes/store/AlarmSchemeSchema.h"
+
+#include <QHash>
+
+#include <sqlite3.h>
+
+using namespace AlarmSchemeSchema;
+
+namespace {
+
+QString StoreErrorText(int iCode)
+{
+    return QString::fromUtf8(sqlite3_errstr(iCode));
+}
+
+}  // namespace
+
+bool AlarmSchemeDatabaseParser::ReadRevisions(int64_t since,
+                                              QList<QPair<AlarmSchemeKey, int64_t>>& rows)
+{
+    SqliteStatement statement = Cached(since < 0 ? kSelectRevisions : kSelectRevisionsSince);
+    if (!statement.IsValid())
+        return false;
+    if (since >= 0)
+        statement.Bind(1, since);
+    while (statement.Next())
+        rows.append({AlarmSchemeKey(statement.Text(0), statement.Int(1)), statement.Int64(2)});
+    return ReadToEnd(statement);
+}
+
+int64_t AlarmSchemeDatabaseParser::RevisionOf(const AlarmSchemeKey& key, bool& ok)
+{
+    SqliteStatement statement = CachedFor(kGetRevision, key);
+    ok = statement.IsValid();
+    if (!ok)
+        return 0;
+    const int64_t revision = statement.Next() ? statement.Int64(0) : 0;
+    ok = ReadToEnd(statement);
+    return revision;
+}
+
+int64_t AlarmSchemeDatabaseParser::NextRevision(bool& ok)
+{
+    SqliteStatement statement = Cached(kStoreRevision);
+    ok = statement.IsValid() && statement.Next();
+    if (!ok) {
+        ReadToEnd(statement);
+        NoteFailure();
+        return 0;
+    }
+    return statement.Int64(0) + 1;
+}
+
+void AlarmSchemeDatabaseParser::SetRevision(const AlarmSchemeKey& key, int64_t revision)
+{
+    SqliteStatement statement = CachedFor(kSetRevision, key);
+    if (!statement.IsValid())
+        return;
+    statement.Bind(3, revision);
+    ExecCached(statement);
+}
+
+StoredScheme AlarmSchemeDatabaseParser::ReadStoredScheme(const AlarmSchemeKey& key, int64_t revision)
+{
+    StoredScheme stored;
+    stored.revision = revision;
+    bool found = false;
+    GetAlarmUniqueID(key, found);
+    if (found) {
+        auto info = std::make_shared<AlarmInfo>();
+        LoadScheme(key, *info);
+        stored.record = std::move(info);
+    }
+    return stored;
+}
+
+void AlarmSchemeDatabaseParser::RemoveKey(const AlarmSchemeKey& key)
+{
+    SqliteStatement statement = CachedFor(kRemoveKey, key);
+    ExecCached(statement);
+}
+
+int AlarmSchemeDatabaseParser::LoadStoredSchemes(StoredSchemes* stored)
+{
+    if (!stored)
+        return -1;
+    *stored = StoredSchemes();
+    if (!connection)
+        InitDatabase(requestedPath);
+    if (!connection)
+        return -1;
+
+    // One read transaction, so that records and revisions are of the same moment.
+    BeginTransaction();
+    readFailed = false;
+    QList<KeyRow> rows;
+    QList<QPair<AlarmSchemeKey, int64_t>> revisions;
+    bool ok = ReadKeyRows(rows) && ReadRevisions(-1, revisions);
+    QHash<AlarmSchemeKey, int64_t> revisionOf;
+    revisionOf.reserve(revisions.size());
+    for (const auto& row : qAsConst(revisions)) {
+        revisionOf.insert(row.first, row.second);
+        stored->storeRevision = qMax(stored->storeRevision, row.second);
+    }
+    for (const KeyRow& row : qAsConst(rows)) {
+        if (!ok || readFailed)
+            break;
+        if (!row.hasSource || stored->schemes.contains(row.key))
+            continue;
+        auto info = std::make_shared<AlarmInfo>();
+        LoadScheme(row.key, *info);
+        stored->schemes.insert(row.key, StoredScheme{std::move(info), revisionOf.value(row.key)});
+    }
+    // A scheme that was removed keeps its revision: whoever held it learns it went.
+    for (const auto& row : qAsConst(revisions))
+        if (!stored->schemes.contains(row.first))
+            stored->schemes.insert(row.first, StoredScheme{nullptr, row.second});
+    CommitTransaction();
+    if (!ok || readFailed) {
+        *stored = StoredSchemes();
+        return -1;
+    }
+    return 0;
+}
+
+int AlarmSchemeDatabaseParser::ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes)
+{
+    if (!changes)
+        return -1;
+    *changes = StoredSchemes();
+    changes->storeRevision = sinceRevision;
+    if (!connection)
+        InitDatabase(requestedPath);
+    if (!connection)
+        return -1;
+
+    BeginTransaction();
+    readFailed = false;
+    QList<QPair<AlarmSchemeKey, int64_t>> revisions;
+    const bool ok = ReadRevisions(qMax<int64_t>(sinceRevision, 0), revisions);
+    for (const auto& row : qAsConst(revisions)) {
+        if (!ok || readFailed)
+            break;
+        changes->schemes.insert(row.first, ReadStoredScheme(row.first, row.second));
+        changes->storeRevision = qMax(changes->storeRevision, row.second);
+    }
+    CommitTransaction();
+    if (!ok || readFailed) {
+        *changes = StoredSchemes();
+        return -1;
+    }
+    return 0;
+}
+
+int AlarmSchemeDatabaseParser::SaveSchemeChanges(const SchemeSaveRequest& request,
+                                                 SchemeSaveResult* result)
+{
+    if (!result)
+        return SchemeSaveFailed;
+    *result = SchemeSaveResult();
+    if (!connection)
+        InitDatabase(requestedPath);
+    // The check and the writes must be one transaction of their own: nested in a
+    // caller's, the revisions could change between them.
+    if (!connection || transactionDepth != 0) {
+        result->error = StoreErrorText(SQLITE_CANTOPEN);
+        return SchemeSaveFailed;
+    }
+    // Take the write lock first, so that nobody writes between the check and the save.
+    if (ExecOnce(QStringLiteral("BEGIN IMMEDIATE")) != SQLITE_OK) {
+        result->error = StoreErrorText(lastErrorCode);
+        return SchemeSaveFailed;
+    }
+    transactionDepth = 1;
+    transactionFailed = false;
+    readFailed = false;
+
+    for (const SchemeWrite& write : request.writes) {
+        bool ok = false;
+        const int64_t revision = RevisionOf(write.key, ok);
+        if (!ok)
+            NoteFailure();
+        else if (revision != write.baseRevision)
+            result->conflicts.insert(write.key, ReadStoredScheme(write.key, revision));
+    }
+    if (readFailed)
+        NoteFailure();
+    if (!result->conflicts.isEmpty() || transactionFailed) {
+        RollbackTransaction();
+        if (result->conflicts.isEmpty() || readFailed) {
+            result->conflicts.clear();
+            result->error = StoreErrorText(lastErrorCode);
+            return SchemeSaveFailed;
+        }
+        return SchemeSaveConflict;
+    }
+
+    bool ok = false;
+    const int64_t revision = NextRevision(ok);
+    savedKeyIds.Start();
+    savedOutputIds.Start();
+    for (const SchemeWrite& write : request.writes) {
+        if (write.record)
+            WriteScheme(write.key, *write.record);
+        else
+            RemoveKey(write.key);
+        SetRevision(write.key, revision);
+    }
+    savedKeyIds.Stop();
+    savedOutputIds.Stop();
+    UpdateModifyTime();
+    if (!EndTransaction()) {
+        result->error = StoreErrorText(lastErrorCode);
+        return SchemeSaveFailed;
+    }
+    result->revision = revision;
+    return SchemeSaveDone;
+}

@@ -87,6 +87,12 @@ public:
     int32_t CurrentType() const { return m_iCurrentType; }
     QString ExternalSource() const { return m_strExternalSource; }
     SKVRComponent::GroupTreeCtrl* DeviceTree() const { return m_deviceTree; }
+    // Whether the device tree marks a node (a device, or a door channel) as
+    // holding unsaved changes.
+    bool IsNodeMarkedChanged(int64_t iNodeId, bool bDevice) const
+    {
+        return bDevice ? m_changedNodes.devices.contains(iNodeId) : m_changedNodes.doors.contains(iNodeId);
+    }
     // The copy-to dialog while it is open.
     ACSEventCopyToPopup* CopyToPopup() const;
 
@@ -155,6 +161,8 @@ private:
     // Saving (ACSEventSchemePageSave.cpp).
     bool ConfirmRemovedDevices();
     int TakeInStoreChanges();
+    // Reads the store again after a load that failed, when the page holds no edits.
+    void RetryLoad();
     bool ResolveConflicts(const StoredSchemeMap& conflicts);
     void CopyImpl(const QString& strSource, const QList<QString>& listTargets,
                   const QList<int>& listTypes);

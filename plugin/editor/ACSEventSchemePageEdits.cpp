@@ -336,9 +336,13 @@ void ACSEventSchemeEditor::CopyImpl(const QString& strSource, const QList<QStrin
 void ACSEventSchemeEditor::OnRemoveDevice(int64_t iDevUniqueId)
 {
     m_removedDevices.insert(iDevUniqueId);
-    m_document->Apply(tr("Remove the schemes of a device that left the site"),
-                      SchemeDoc::EditPlace(),
-                      SchemeDoc::DeviceRemovalEdits(*m_document, iDevUniqueId));
+    QList<AlarmSchemeKey> lookedAt;
+    const SchemeDoc::SchemeEdits edits =
+        SchemeDoc::DeviceRemovalEdits(*m_document, iDevUniqueId, &lookedAt);
+    m_document->Forget(lookedAt);
+    // The device manager has forgotten the device's name by now: name it by id.
+    m_document->Apply(tr("Remove the schemes of device %1, which left the site").arg(iDevUniqueId),
+                      SchemeDoc::EditPlace(), edits);
     // What the page shows of the device is gone with it: clear it, so that
     // nothing can be edited into a scheme that no longer exists.
     if (SchemeDoc::BelongsToDevice(m_strExternalSource, iDevUniqueId)) {

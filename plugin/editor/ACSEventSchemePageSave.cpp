@@ -190,8 +190,28 @@ void ACSEventSchemeEditor::OnCheckStore()
     // Never while a save or one of its questions runs: the save takes them in itself.
     if (m_bSaving || !m_initialised)
         return;
+    if (!m_schemesLoaded) {
+        RetryLoad();
+        return;
+    }
     const int iTaken = TakeInStoreChanges();
     if (iTaken > 0)
         Notify().AddTextNotification(
             tr("%n scheme(s) changed by another client were taken into the page.", nullptr, iTaken));
+}
+
+void ACSEventSchemeEditor::RetryLoad()
+{
+    // Edits made meanwhile rest on nothing read: reading now would drop them, so
+    // the page waits to be opened again instead.
+    if (m_document->IsModified())
+        return;
+    StoredSchemes stored;
+    if (Store()->LoadStoredSchemes(&stored) != 0)
+        return;
+    m_schemesLoaded = true;
+    m_document->Load(stored);
+    LoadCurrent();
+    UpdateControls();
+    Notify().AddTextNotification(tr("The stored event schemes could be read now: saving is on again."));
 }

@@ -49,6 +49,15 @@ bool CTamsic::HasUnsavedChanges() const
     return false;
 }
 
+QString CTamsic::UnsavedChangesSummary() const
+{
+    QStringList summaries;
+    for (CACSEventConfigWidget* module : m_modules)
+        if (ACSEventSchemeEditor* page = module->Page(); page && page->HasUnsavedChanges())
+            summaries << page->UnsavedChangesSummary();
+    return summaries.join(QLatin1Char('\n'));
+}
+
 bool CTamsic::SaveChanges() const
 {
     bool bSaved = true;

@@ -2,6 +2,8 @@
 
 #include <LXPluginAPI/IAbstractUI.h>
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ public:
 
     // Over the pages still alive (LXPluginAPI::IUnsavedChanges).
     bool HasUnsavedChanges() const;
+    QString UnsavedChangesSummary() const;
     bool SaveChanges() const;
 
 private:

@@ -75,4 +75,9 @@ bool CTamsicPlugin::SaveChanges()
     return !m_ui || m_ui->SaveChanges();
 }
 
+QString CTamsicPlugin::UnsavedChangesSummary()
+{
+    return m_ui ? m_ui->UnsavedChangesSummary() : QString();
+}
+
 }  // namespace Tamsic

@@ -42,6 +42,7 @@ public:
 
     bool HasUnsavedChanges() override;
     bool SaveChanges() override;
+    QString UnsavedChangesSummary() override;
 
     // The registry; null after DestroyUI.
     ManagerRegistry* Registry() const { return m_registry; }

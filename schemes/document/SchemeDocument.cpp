@@ -84,6 +84,16 @@ void SchemeDocument::Touch(const AlarmSchemeKey& key)
         m_working.insert(key, SharedDefaults());
 }
 
+void SchemeDocument::Forget(const QList<AlarmSchemeKey>& keys)
+{
+    for (const AlarmSchemeKey& key : keys) {
+        const auto found = m_working.find(key);
+        if (found != m_working.end() && !m_changed.contains(key) && !m_base.value(key).record &&
+            SchemeCompare::IsDefaultScheme(*found.value()))
+            m_working.erase(found);
+    }
+}
+
 AlarmSchemeMap SchemeDocument::Schemes() const
 {
     AlarmSchemeMap map;

@@ -90,6 +90,9 @@ public:
     // Looking at a scheme adds a default record for it, as the page's map always
     // did; no edit, no step.
     void Touch(const AlarmSchemeKey& key);
+    // Drops the records of keys that hold nothing worth keeping (at their
+    // defaults, nothing stored): the reverse of Touch, no edit, no step.
+    void Forget(const QList<AlarmSchemeKey>& keys);
     // The working map as plain records, for tools and tests.
     AlarmSchemeMap Schemes() const;
     int Count() const { return m_working.size(); }

@@ -97,13 +97,23 @@ bool BelongsToDevice(const QString& strSource, int64_t iDevUniqueId)
     return EventSource::DeviceOf(strSource, iDevice) && iDevice == iDevUniqueId;
 }
 
-SchemeEdits DeviceRemovalEdits(const SchemeDocument& document, int64_t iDevUniqueId)
+SchemeEdits DeviceRemovalEdits(const SchemeDocument& document, int64_t iDevUniqueId,
+                               QList<AlarmSchemeKey>* lookedAt)
 {
     SchemeEdits edits;
     const auto& working = document.Working();
-    for (auto it = working.cbegin(); it != working.cend(); ++it)
-        if (BelongsToDevice(it.key().first, iDevUniqueId))
+    for (auto it = working.cbegin(); it != working.cend(); ++it) {
+        if (!BelongsToDevice(it.key().first, iDevUniqueId))
+            continue;
+        const bool bOnlyLooked = !document.IsChanged(it.key()) && !document.StoredRecordOf(it.key()) &&
+                                 SchemeCompare::IsDefaultScheme(*it.value());
+        if (bOnlyLooked) {
+            if (lookedAt)
+                lookedAt->append(it.key());
+        } else {
             edits.append({it.key(), SchemeRecord()});
+        }
+    }
     return edits;
 }
 

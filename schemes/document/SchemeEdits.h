@@ -36,7 +36,10 @@ TAMSIC_CORE_EXPORT CopyPreview PreviewCopy(const SchemeDocument& document, const
 // id first).
 TAMSIC_CORE_EXPORT bool BelongsToDevice(const QString& strSource, int64_t iDevUniqueId);
 
-// Removal of every scheme whose source belongs to the device.
-TAMSIC_CORE_EXPORT SchemeEdits DeviceRemovalEdits(const SchemeDocument& document, int64_t iDevUniqueId);
+// Removal of every scheme whose source belongs to the device: the edits that
+// change something (a record not at its defaults, or one the store holds), and
+// the keys that only hold the defaults of a look (for SchemeDocument::Forget).
+TAMSIC_CORE_EXPORT SchemeEdits DeviceRemovalEdits(const SchemeDocument& document, int64_t iDevUniqueId,
+                                                  QList<AlarmSchemeKey>* lookedAt = nullptr);
 
 }  // namespace SchemeDoc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtPlugin>
 
 namespace LXPluginAPI {
@@ -13,8 +14,10 @@ namespace LXPluginAPI {
 // what it last loaded or saved; looking at things alone is no change. SaveChanges
 // saves every page that has changes, as the page's own Save does (telling the
 // operator how it went), and is true when all of them were saved; on false the
-// main form stays open and the edits stay on the pages. Both run on the GUI thread
-// between CreateUI and DestroyUI; without a UI they answer false and true.
+// main form stays open and the edits stay on the pages. UnsavedChangesSummary
+// names what changed, a line each (a few, then "and N more"), for the main form's
+// question. All run on the GUI thread between CreateUI and DestroyUI; without a
+// UI they answer false, true and an empty text.
 class IUnsavedChanges
 {
 public:
@@ -22,9 +25,10 @@ public:
 
     virtual bool HasUnsavedChanges() = 0;
     virtual bool SaveChanges() = 0;
+    virtual QString UnsavedChangesSummary() = 0;
 };
 
 }  // namespace LXPluginAPI
 
-#define LXPluginAPI_IUnsavedChanges_iid "com.LXPluginAPI.IUnsavedChanges(1.0)"
+#define LXPluginAPI_IUnsavedChanges_iid "com.LXPluginAPI.IUnsavedChanges(1.1)"
 Q_DECLARE_INTERFACE(LXPluginAPI::IUnsavedChanges, LXPluginAPI_IUnsavedChanges_iid)

@@ -93,6 +93,16 @@ bool ClientPluginHost::HasUnsavedChanges() const
     return false;
 }
 
+QString ClientPluginHost::UnsavedChangesSummary() const
+{
+    QStringList summaries;
+    for (const auto& plugin : m_plugins)
+        if (plugin.unsaved && plugin.unsaved->HasUnsavedChanges())
+            summaries << plugin.unsaved->UnsavedChangesSummary();
+    summaries.removeAll(QString());
+    return summaries.join(QLatin1Char('\n'));
+}
+
 bool ClientPluginHost::SaveChanges() const
 {
     bool saved = true;

@@ -52,6 +52,8 @@ public:
     // holds unsaved edits, and saving them all (false when one could not save).
     bool HasUnsavedChanges() const;
     bool SaveChanges() const;
+    // What the pages with unsaved changes name, a line each.
+    QString UnsavedChangesSummary() const;
 
 private:
     struct Plugin

@@ -223,9 +223,13 @@ bool ShellWindow::mayEndPages()
 {
     if (!m_plugins || !m_plugins->HasUnsavedChanges())
         return true;
-    const auto answer = QMessageBox::question(
-        this, windowTitle(), tr("Some changes on a page have not been saved. Save them now?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    tr("Some changes on a page have not been saved. Save them now?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Save);
+    // Which schemes: the operator decides knowing what Discard throws away.
+    box.setInformativeText(m_plugins->UnsavedChangesSummary());
+    const int answer = box.exec();
     if (answer == QMessageBox::Save)
         return m_plugins->SaveChanges();
     return answer == QMessageBox::Discard;

@@ -14,6 +14,7 @@
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
 #include "tests/support/DeviceTreeDriver.h"
 #include "tests/support/RawDatabase.h"
+#include "tests/support/SchemePageDriver.h"
 #include "tests/support/SiteFixture.h"
 
 #include <LXGui/LXMessageNotify.h>
@@ -54,23 +55,6 @@ const QString kDockInput = QStringLiteral("12$3$1$1202");
 const QString kSaved = QStringLiteral("Event schemes saved.");
 // The start of the notice of a failed save; the reason follows in words.
 const QString kNotSaved = QStringLiteral("The event schemes could not be saved");
-
-// The controller whose External events list each alarm input.
-QString ControllerOf(const QString& strInput)
-{
-    return strInput == QLatin1String("Lobby Input") ? QStringLiteral("Lobby Controller")
-                                                    : QStringLiteral("Warehouse Controller");
-}
-
-// The group button that lists an event type.
-QString GroupButtonOf(int iType)
-{
-    if (AlarmSchemeCommon::ACSAlarmEvent.contains(iType))
-        return QStringLiteral("btnAlarm");
-    if (AlarmSchemeCommon::ACSAbnormalEvent.contains(iType))
-        return QStringLiteral("btnAbnormal");
-    return QStringLiteral("btnNormal");
-}
 
 // The editor site without the Lobby Controller: loading it removes device 11.
 QByteArray SiteWithoutLobby()
@@ -177,41 +161,28 @@ private slots:
 
 private:
     QString DbPath() const { return m_dir.filePath(QStringLiteral("data/AlarmScheme.db")); }
-    QAbstractButton* Button(const QString& name) const
-    {
-        return m_page->findChild<QAbstractButton*>(name);
-    }
+    QAbstractButton* Button(const QString& name) const { return m_driver.Button(name); }
     // Whether the scheme part of the page (switch, tabs, editors) takes edits.
     bool SettingsEditable() const
     {
         return m_page->findChild<QWidget*>(QStringLiteral("wndSetingsHeader"))->isEnabled() &&
                m_page->findChild<QWidget*>(QStringLiteral("wndSubSetting"))->isEnabled();
     }
-    LXSwitchButton* OpenSwitch() const
-    {
-        return m_page->findChild<LXSwitchButton*>(QStringLiteral("btnOpenStatus"));
-    }
-    LXSwitchButton* SoundSwitch() const
-    {
-        return m_page->findChild<LXSwitchButton*>(QStringLiteral("btnAlarmSound"));
-    }
-    QTreeWidget* AlarmInTree() const
-    {
-        return m_page->findChild<QTreeWidget*>(QStringLiteral("treeAlarmIn"));
-    }
-    QAlarmListItem* Row(int iType) const;
-    bool ClickTree(const QString& name) const;
-    bool PickAlarmIn(const QString& name) const;
-    // Shows "Door:type" or "Input:2" as the operator reaches it.
-    bool Show(const QString& eventAt) const;
-    // Shows the event and arms it with the open-status switch.
-    bool Arm(const QString& eventAt) const;
+    LXSwitchButton* OpenSwitch() const { return m_driver.OpenSwitch(); }
+    LXSwitchButton* SoundSwitch() const { return m_driver.SoundSwitch(); }
+    QTreeWidget* AlarmInTree() const { return m_driver.AlarmInTree(); }
+    QAlarmListItem* Row(int iType) const { return m_driver.Row(iType); }
+    bool ClickTree(const QString& name) const { return m_driver.ClickTree(name); }
+    bool PickAlarmIn(const QString& name) const { return m_driver.PickAlarmIn(name); }
+    bool Show(const QString& eventAt) const { return m_driver.Show(eventAt); }
+    bool Arm(const QString& eventAt) const { return m_driver.Arm(eventAt); }
     AlarmSchemeMap Stored() const;
 
     QTemporaryDir m_dir;
     SKVRLogic::SiteDeviceManager m_manager;
     std::unique_ptr<SKVRModel::ACSTreeExpandService> m_expand;
     std::unique_ptr<ACSEventSchemeEditor> m_page;
+    SchemePageDriver m_driver;
 };
 
 void tst_ACSEventSchemeEditor::initTestCase()
@@ -231,6 +202,7 @@ void tst_ACSEventSchemeEditor::init()
     QVERIFY(m_manager.Load(m_dir.filePath("site.json")));
     QSystem::GetInstance()->SetMode(1);
     m_page = std::make_unique<ACSEventSchemeEditor>();
+    m_driver.SetPage(m_page.get());
     m_page->Init(nullptr);
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -242,55 +214,6 @@ void tst_ACSEventSchemeEditor::cleanup()
     m_page.reset();
     FlushDeletes();
     AlarmSchemeManager::ReleaseInstance();
-}
-
-QAlarmListItem* tst_ACSEventSchemeEditor::Row(int iType) const
-{
-    const QString name = QCommon::GetAlarmNameByType(iType);
-    for (QAlarmListItem* row : m_page->findChildren<QAlarmListItem*>())
-        if (row->text() == name && row->isVisible())
-            return row;
-    return nullptr;
-}
-
-bool tst_ACSEventSchemeEditor::ClickTree(const QString& name) const
-{
-    return OperatorClick(m_page->DeviceTree(), name);
-}
-
-bool tst_ACSEventSchemeEditor::PickAlarmIn(const QString& name) const
-{
-    QTreeWidget* tree = AlarmInTree();
-    const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-    if (found.size() != 1)
-        return false;
-    const QRect rect = tree->visualItemRect(found.first());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    return tree->currentItem() == found.first();
-}
-
-bool tst_ACSEventSchemeEditor::Show(const QString& eventAt) const
-{
-    const QString name = eventAt.section(QLatin1Char(':'), 0, 0);
-    const int iType = eventAt.section(QLatin1Char(':'), 1, 1).toInt();
-    if (iType == ExternalAlarmEventType)
-        return ClickTree(ControllerOf(name)) && PickAlarmIn(name);
-    if (!ClickTree(name))
-        return false;
-    Button(GroupButtonOf(iType))->click();
-    QAlarmListItem* row = Row(iType);
-    if (!row)
-        return false;
-    row->click();
-    return m_page->CurrentType() == iType;
-}
-
-bool tst_ACSEventSchemeEditor::Arm(const QString& eventAt) const
-{
-    if (!Show(eventAt))
-        return false;
-    QTest::mouseClick(OpenSwitch(), Qt::LeftButton);
-    return OpenSwitch()->isToggled();
 }
 
 AlarmSchemeMap tst_ACSEventSchemeEditor::Stored() const
@@ -757,20 +680,30 @@ void tst_ACSEventSchemeEditor::unreadableStoreIsNeverOverwritten()
     LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
     notify.ClearShownNotifications();
 
-    {
-        RawDatabase other(DbPath());
-        QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        m_page = std::make_unique<ACSEventSchemeEditor>();
-        m_page->Init(nullptr);  // waits out the store's busy timeout, then gives up
-        QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
-    }
-    m_page->show();
+    auto other = std::make_unique<RawDatabase>(DbPath());
+    QVERIFY(other->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    m_page = std::make_unique<ACSEventSchemeEditor>();
+    m_driver.SetPage(m_page.get());
+    m_page->Init(nullptr);  // waits out the store's busy timeout, then gives up
     QCOMPARE(notify.ShownNotifications().size(), 1);
     QVERIFY(notify.ShownNotifications().first().contains(QStringLiteral("could not be read")));
-
-    QTest::mouseClick(Button("btnSave"), Qt::LeftButton);
+    QVERIFY(!Button("btnSave")->isEnabled());
+    QVERIFY(!m_page->SaveSchemes());
     QVERIFY(!notify.ShownNotifications().contains(kSaved));
+    QVERIFY(other->exec(QStringLiteral("ROLLBACK")));
+    other.reset();
     QCOMPARE(StateOf(Stored(), key), QStringLiteral("armed"));
+
+    // The lock is gone: shown again, or within a few seconds, the page reads the
+    // store after all, and a save then keeps what it read.
+    m_page->show();
+    QTRY_VERIFY_WITH_TIMEOUT(notify.ShownNotifications().last().contains(QStringLiteral("saving is on")),
+                             10000);
+    QVERIFY(Arm(QStringLiteral("Loading Dock:10")));
+    QTest::mouseClick(Button("btnSave"), Qt::LeftButton);
+    QCOMPARE(notify.ShownNotifications().last(), kSaved);
+    QCOMPARE(StateOf(Stored(), key), QStringLiteral("armed"));
+    QCOMPARE(StateOf(Stored(), qMakePair(kLoadingDock, 10)), QStringLiteral("armed"));
 }
 
 void tst_ACSEventSchemeEditor::knowsItsUnsavedChanges_data()
@@ -901,6 +834,7 @@ void tst_ACSEventSchemeEditor::nonAsciiNamesShowIntact()
     QVERIFY(WriteSite(m_dir.filePath("site.json"), SiteWithLobbyNames(controller, door, input)));
     QVERIFY(m_manager.Load(m_dir.filePath("site.json")));
     m_page = std::make_unique<ACSEventSchemeEditor>();
+    m_driver.SetPage(m_page.get());
     m_page->Init(nullptr);
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));

@@ -5,6 +5,7 @@
 // SQL. A save the store refuses is told, and the edits survive until a retry.
 #include "schemes/model/EventSource.h"
 #include "tests/support/DeviceTreeDriver.h"
+#include "tests/support/DayBarDriver.h"
 #include "tests/support/MainFormUnderTest.h"
 #include "tests/support/RawDatabase.h"
 
@@ -138,25 +139,13 @@ bool ShowDoorEvent(QWidget* page, const QString& door, int iType)
 }
 
 // A drag with the button held along a day bar, as the operator draws.
-void DragOnBar(QWidget* bar, int iFromX, int iToX)
-{
-    const int y = bar->height() / 2;
-    QMouseEvent hover(QEvent::MouseMove, QPointF(iFromX, y), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &hover);
-    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(iFromX, y));
-    QMouseEvent move(QEvent::MouseMove, QPointF(iToX, y), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &move);
-    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(iToX, y));
-}
-
 // Monday's bar: the whole day erased first (a new scheme is armed all day), then
 // 08:00 to 18:00 drawn.
 bool DrawMondayPeriod(QWidget* page)
 {
     ButtonOf(page, "btnDefTime")->click();
-    QWidget* day = page->findChild<QWidget*>(QStringLiteral("editor%1").arg(kMonday));
-    QWidget* bar = day ? day->findChild<QWidget*>(QStringLiteral("wndDisplay")) : nullptr;
-    if (!bar || !bar->isVisible() || bar->width() < 48)
+    QWidget* bar = DayBar(page, kMonday);
+    if (!bar || bar->width() < 48)
         return false;
     const int width = bar->width();
     DragOnBar(bar, 1, width - 1);

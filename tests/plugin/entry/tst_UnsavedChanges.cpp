@@ -171,6 +171,8 @@ private:
     QString DbPath() const { return m_dir.filePath(QStringLiteral("AlarmScheme.db")); }
 
     QTemporaryDir m_dir;
+    // The details of every question asked, as the operator reads them under it.
+    QStringList m_details;
     MainFormUnderTest m_mainForm{QStringLiteral(DAVRUNE_PLUGIN)};
     LXPluginAPI::IWidget* m_shell = nullptr;
 };
@@ -186,6 +188,7 @@ void tst_UnsavedChanges::initTestCase()
 
 void tst_UnsavedChanges::init()
 {
+    m_details.clear();
     AlarmSchemeManager::ReleaseInstance();
     QFile::remove(DbPath());
     LXSingleton<LXMessageNotify>::Instance().ClearShownNotifications();
@@ -215,6 +218,7 @@ int tst_UnsavedChanges::Run(const Script& script, QList<QMessageBox::StandardBut
         if (!box)
             return;
         asked << box->text();
+        m_details << box->informativeText();
         const QMessageBox::StandardButton answer =
             answers.isEmpty() ? QMessageBox::Discard : answers.takeFirst();
         QAbstractButton* button = box->button(answer);
@@ -309,6 +313,9 @@ void tst_UnsavedChanges::asksBeforeEndingThePage()
     QCOMPARE(asked.size(), questions);
     if (questions > 0)
         QVERIFY2(asked.last().contains(QStringLiteral("not been saved")), qPrintable(asked.last()));
+    // The question names what changed.
+    if (questions > 0 && edit == QLatin1String("arm"))
+        QVERIFY2(m_details.last().contains(QStringLiteral("Main Entrance")), qPrintable(m_details.last()));
     QCOMPARE(StoredArmed(DbPath()), stored);
 }
 

@@ -204,6 +204,14 @@ private slots:
     void saveThatCannotCommitRollsBack();
     void refusedCachedStatementIsLogged();
 
+    void saveOfChanges_data();
+    void saveOfChanges();
+    void changesSinceARevision();
+    void wholeMapWritesGiveRevisions();
+    void loadThatStopsShortFails_data();
+    void loadThatStopsShortFails();
+    void saveOfChangesWhileLocked();
+
 private:
     // The first save's scheme under key edited, and a second scheme added.
     static AlarmSchemeMap SchemesAfterEdit(const AlarmSchemeKey& key, const AlarmSchemeKey& added);
@@ -785,6 +793,229 @@ void TestAlarmSchemeDatabaseParser::refusedCachedStatementIsLogged()
     reopened.LoadAlarmSchemes(&loaded);
     QVERIFY2(logRecords().join('\n').contains(QStringLiteral("no such table: AlarmDefenceTimeInfo")),
              qPrintable(logRecords().join('\n')));
+}
+
+// --- Revisions: saves of single schemes between two clients ------------------------
+
+namespace {
+
+SchemeRecord Shared(const AlarmInfo& info)
+{
+    return std::make_shared<const AlarmInfo>(info);
+}
+
+AlarmInfo Armed(bool bSound = false)
+{
+    AlarmInfo info;
+    info.bOpen = true;
+    info.bOpenSound = bSound;
+    return info;
+}
+
+}  // namespace
+
+void TestAlarmSchemeDatabaseParser::saveOfChanges_data()
+{
+    QTest::addColumn<QString>("other");     // what the other client did first
+    QTest::addColumn<QString>("mine");      // what this client writes
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("stored"); // "door=state" after both
+
+    // The stored start for both: door 1 armed, door 2 armed, both at revision 1.
+    QTest::newRow("a new scheme") << "" << "arm 3" << int(SchemeSaveDone)
+                                  << QStringList{"1=armed", "2=armed", "3=armed"};
+    QTest::newRow("another door than the other client's")
+        << "sound 2" << "sound 1" << int(SchemeSaveDone)
+        << QStringList{"1=armed+sound", "2=armed+sound"};
+    QTest::newRow("the door the other client changed")
+        << "sound 1" << "remove 1" << int(SchemeSaveConflict)
+        << QStringList{"1=armed+sound", "2=armed"};
+    QTest::newRow("a conflict writes none of the save")
+        << "remove 2" << "arm 3,sound 2" << int(SchemeSaveConflict) << QStringList{"1=armed"};
+    QTest::newRow("removing a stored scheme") << "" << "remove 1" << int(SchemeSaveDone)
+                                              << QStringList{"2=armed"};
+    QTest::newRow("a scheme the other client removed and this one changes")
+        << "remove 2" << "arm 2" << int(SchemeSaveConflict) << QStringList{"1=armed"};
+}
+
+void TestAlarmSchemeDatabaseParser::saveOfChanges()
+{
+    QFETCH(QString, other);
+    QFETCH(QString, mine);
+    QFETCH(int, code);
+    QFETCH(QStringList, stored);
+
+    const auto keyOf = [](const QString& door) {
+        return AlarmSchemeKey(QStringLiteral("1$1$0$%1").arg(door), 10);
+    };
+    const auto requestFor = [&](const QString& actions, const StoredSchemes& read) {
+        SchemeSaveRequest request;
+        for (const QString& action : actions.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString verb = action.section(QLatin1Char(' '), 0, 0);
+            const AlarmSchemeKey key = keyOf(action.section(QLatin1Char(' '), 1));
+            SchemeRecord record;
+            if (verb == QLatin1String("arm"))
+                record = Shared(Armed());
+            else if (verb == QLatin1String("sound"))
+                record = Shared(Armed(true));
+            request.writes << SchemeWrite{key, record, read.schemes.value(key).revision};
+        }
+        return request;
+    };
+
+    {
+        AlarmSchemeDatabaseParser first(dbPath());
+        QCOMPARE(first.SaveAlarmSchemes({{keyOf("1"), Armed()}, {keyOf("2"), Armed()}}), 0);
+    }
+    AlarmSchemeDatabaseParser mineStore(dbPath());
+    AlarmSchemeDatabaseParser otherStore(dbPath());
+    StoredSchemes readByMine;
+    StoredSchemes readByOther;
+    QCOMPARE(mineStore.LoadStoredSchemes(&readByMine), 0);
+    QCOMPARE(otherStore.LoadStoredSchemes(&readByOther), 0);
+    QCOMPARE(readByMine.storeRevision, int64_t(1));
+
+    SchemeSaveResult result;
+    if (!other.isEmpty())
+        QCOMPARE(otherStore.SaveSchemeChanges(requestFor(other, readByOther), &result),
+                 int(SchemeSaveDone));
+    QCOMPARE(mineStore.SaveSchemeChanges(requestFor(mine, readByMine), &result), code);
+    QCOMPARE(mineStore.TransactionDepth(), 0);
+    if (code == SchemeSaveConflict) {
+        // What the other client stored, and its revision, for the conflict question.
+        const AlarmSchemeKey clash = keyOf(other.section(QLatin1Char(' '), 1));
+        QVERIFY(result.conflicts.contains(clash));
+        QCOMPARE(result.conflicts.value(clash).revision, int64_t(2));
+        QCOMPARE(bool(result.conflicts.value(clash).record), !other.startsWith(QLatin1String("remove")));
+    } else {
+        QVERIFY(result.conflicts.isEmpty());
+        QCOMPARE(result.revision, other.isEmpty() ? int64_t(2) : int64_t(3));
+    }
+
+    AlarmSchemeMap map;
+    QCOMPARE(AlarmSchemeDatabaseParser(dbPath()).LoadAlarmSchemes(&map), 0);
+    QStringList states;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        states << it.key().first.section(QLatin1Char('$'), 3) + QLatin1Char('=') +
+                      (it->bOpen ? QStringLiteral("armed") : QStringLiteral("disarmed")) +
+                      (it->bOpenSound ? QStringLiteral("+sound") : QString());
+    QCOMPARE(states, stored);
+}
+
+void TestAlarmSchemeDatabaseParser::changesSinceARevision()
+{
+    const AlarmSchemeKey one(QStringLiteral("1$1$0$1"), 10);
+    const AlarmSchemeKey two(QStringLiteral("1$1$0$2"), 10);
+    AlarmSchemeDatabaseParser reader(dbPath());
+    AlarmSchemeDatabaseParser writer(dbPath());
+    StoredSchemes read;
+    QCOMPARE(reader.LoadStoredSchemes(&read), 0);
+    QCOMPARE(read.storeRevision, int64_t(0));
+
+    SchemeSaveResult result;
+    QCOMPARE(writer.SaveSchemeChanges({{{one, Shared(Armed()), 0}, {two, Shared(Armed()), 0}}, {}, {}},
+                                      &result),
+             int(SchemeSaveDone));
+    QCOMPARE(writer.SaveSchemeChanges({{{two, nullptr, 1}}, {}, {}}, &result), int(SchemeSaveDone));
+
+    StoredSchemes changes;
+    QCOMPARE(reader.ReadSchemeChanges(read.storeRevision, &changes), 0);
+    QCOMPARE(changes.storeRevision, int64_t(2));
+    QCOMPARE(changes.schemes.keys(), (QList<AlarmSchemeKey>{one, two}));
+    QCOMPARE(changes.schemes.value(one).revision, int64_t(1));
+    QVERIFY(changes.schemes.value(one).record && changes.schemes.value(one).record->bOpen);
+    // The removal reads as no record, at the revision that removed it.
+    QCOMPARE(changes.schemes.value(two).revision, int64_t(2));
+    QVERIFY(!changes.schemes.value(two).record);
+
+    QCOMPARE(reader.ReadSchemeChanges(2, &changes), 0);
+    QVERIFY(changes.schemes.isEmpty());
+    QCOMPARE(changes.storeRevision, int64_t(2));
+    // A new load knows the removed scheme's revision too.
+    QCOMPARE(reader.LoadStoredSchemes(&read), 0);
+    QCOMPARE(read.schemes.value(two).revision, int64_t(2));
+    QVERIFY(!read.schemes.value(two).record);
+}
+
+// Writes through the whole-map operations tell revision-keeping clients too.
+void TestAlarmSchemeDatabaseParser::wholeMapWritesGiveRevisions()
+{
+    const AlarmSchemeKey one(QStringLiteral("1$1$0$1"), 10);
+    const AlarmSchemeKey two(QStringLiteral("1$1$0$2"), 10);
+    AlarmSchemeDatabaseParser store(dbPath());
+    QCOMPARE(store.SaveAlarmSchemes({{one, Armed()}, {two, Armed()}}), 0);
+    QCOMPARE(store.SaveAlarmSchemes({{one, Armed(true)}}), 0);  // disarms two
+    QCOMPARE(store.RemoveAlarmSchemes({one}), 0);
+
+    StoredSchemes read;
+    QCOMPARE(store.LoadStoredSchemes(&read), 0);
+    QCOMPARE(read.storeRevision, int64_t(3));
+    QCOMPARE(read.schemes.value(one).revision, int64_t(3));
+    QVERIFY(!read.schemes.value(one).record);
+    QCOMPARE(read.schemes.value(two).revision, int64_t(2));
+    QVERIFY(!read.schemes.value(two).record->bOpen);
+}
+
+void TestAlarmSchemeDatabaseParser::loadThatStopsShortFails_data()
+{
+    QTest::addColumn<QString>("fault");
+
+    QTest::newRow("another program holds the store") << "locked";
+    QTest::newRow("a damaged page among the rows") << "damaged";
+}
+
+// Fewer schemes than the store holds must never pass for the store: a save of
+// them would write over what the load missed.
+void TestAlarmSchemeDatabaseParser::loadThatStopsShortFails()
+{
+    QFETCH(QString, fault);
+
+    AlarmSchemeMap map;
+    for (int door = 1; door <= 400; ++door)
+        map.insert(AlarmSchemeKey(QStringLiteral("1$1$0$%1").arg(door), 10), FullRecord());
+    {
+        AlarmSchemeDatabaseParser store(dbPath());
+        QCOMPARE(store.SaveAlarmSchemes(map), 0);
+    }
+    std::unique_ptr<RawDatabase> holder;
+    if (fault == QLatin1String("locked")) {
+        holder = std::make_unique<RawDatabase>(dbPath());
+        QVERIFY(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    } else {
+        // Garbage over a stretch of pages near the end of the file, where the rows
+        // written last lie: their b-tree pages no longer parse.
+        QFile file(dbPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        QVERIFY(file.seek(size - size / 4));
+        QVERIFY(file.write(QByteArray(int(size / 8), char(0xA5))) > 0);
+        file.close();
+    }
+
+    AlarmSchemeDatabaseParser store(dbPath());
+    AlarmSchemeMap loaded;
+    QCOMPARE(store.LoadAlarmSchemes(&loaded), -1);
+    QVERIFY(loaded.isEmpty());
+    StoredSchemes stored;
+    QCOMPARE(store.LoadStoredSchemes(&stored), -1);
+    QVERIFY(stored.schemes.isEmpty());
+    QCOMPARE(store.TransactionDepth(), 0);
+}
+
+void TestAlarmSchemeDatabaseParser::saveOfChangesWhileLocked()
+{
+    const AlarmSchemeKey key(QStringLiteral("1$1$0$1"), 10);
+    AlarmSchemeDatabaseParser store(dbPath());
+    RawDatabase holder(dbPath());
+    QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    SchemeSaveResult result;
+    QCOMPARE(store.SaveSchemeChanges({{{key, Shared(Armed()), 0}}, {}, {}}, &result),
+             int(SchemeSaveFailed));
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(store.TransactionDepth(), 0);
+    QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
+    QCOMPARE(store.SaveSchemeChanges({{{key, Shared(Armed()), 0}}, {}, {}}, &result),
+             int(SchemeSaveDone));
 }
 
 QTEST_GUILESS_MAIN(TestAlarmSchemeDatabaseParser)

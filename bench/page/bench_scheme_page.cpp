@@ -9,9 +9,12 @@
 //   tab switch     notify, alarm outputs, defence time in turn
 //   search key     one keystroke in the tree's search field ("Door 7" typed,
 //                  then erased)
-//   Save           the whole map written after an edit
+//   copy-to        the door on screen copied onto 1,000 doors (every event of
+//                  its three groups: 20,000 schemes), then undone and redone
+//   Save           the schemes an edit changed written (one)
 // Targets on a 2-core machine: Init <= 1 s, door click <= 30 ms median, type
-// switch <= 10 ms, search keystroke <= 50 ms, Save <= 2 s.
+// switch <= 10 ms, search keystroke <= 50 ms, undo and redo of the copy-to
+// <= 100 ms each, Save <= 100 ms.
 //
 //   QT_QPA_PLATFORM=offscreen bench_scheme_page [door clicks]
 
@@ -19,6 +22,8 @@
 #include "plugin/editor/ACSEventSchemeEditor.h"
 #include "plugin/editor/QAlarmListItem.h"
 #include "plugin/entry/LogicServices.h"
+#include "schemes/document/SchemeDocument.h"
+#include "schemes/document/SchemeEdits.h"
 #include "schemes/model/EventSource.h"
 
 #include <LXGui/LXSwitchButton.h>
@@ -293,14 +298,50 @@ int main(int argc, char* argv[])
     }
     Report(out, "search key", keys, 50);
 
+    // A door on screen again (the search took the selection), its first event armed.
+    TimedSelect(page.get(), DoorRow(model, 1, 1));
+    auto* openSwitch = page->findChild<LXSwitchButton*>(QStringLiteral("btnOpenStatus"));
+    if (page->CurrentSource().isEmpty()) {
+        out << "bench: no door on screen\n";
+        return 1;
+    }
+
+    // Copy-to onto 1,000 doors of other devices, then undo and redo, a few times.
+    QList<int> allTypes = AlarmSchemeCommon::ACSAlarmEvent;
+    allTypes << AlarmSchemeCommon::ACSAbnormalEvent << AlarmSchemeCommon::ACSNormalEvent;
+    QList<QString> targets;
+    for (int d = 1; targets.size() < 1000; ++d)
+        for (int i = 1; i <= 4 && targets.size() < 1000; ++i)
+            if (EventSource::DoorId(d, ChannelId(d, i)) != page->CurrentSource())
+                targets << EventSource::DoorId(d, ChannelId(d, i));
+    SchemeDoc::SchemeDocument* document = page->Document();
+    const SchemeDoc::SchemeEdits edits =
+        SchemeDoc::CopyEdits(*document, page->CurrentSource(), targets, allTypes);
+    std::vector<double> copies;
+    std::vector<double> undos;
+    std::vector<double> redos;
+    copies.push_back(Timed([&] { document->Apply(QStringLiteral("copy"), {}, edits); }));
+    for (int i = 0; i < 5; ++i) {
+        undos.push_back(Timed([&] { page->OnUndo(); }));
+        redos.push_back(Timed([&] { page->OnRedo(); }));
+    }
+    out << "copy-to onto " << targets.size() << " doors: " << edits.size() << " schemes\n";
+    Report(out, "copy-to", copies, 100);
+    Report(out, "  undo", undos, 100);
+    Report(out, "  redo", redos, 100);
+    page->OnUndo();
+
     // Save after an edit, a few times.
     std::vector<double> saves;
-    auto* openSwitch = page->findChild<LXSwitchButton*>(QStringLiteral("btnOpenStatus"));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         openSwitch->setToggle(!openSwitch->isToggled());
+        if (!page->HasUnsavedChanges()) {
+            out << "bench: the edit made no change to save\n";
+            return 1;
+        }
         saves.push_back(Timed([&] { page->OnSave(); }));
     }
-    Report(out, "Save", saves, 2000);
+    Report(out, "Save", saves, 100);
     out << "Map after browsing: " << page->Schemes().size() << " schemes\n";
     return 0;
 }

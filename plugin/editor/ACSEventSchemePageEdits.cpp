@@ -257,12 +257,13 @@ void ACSEventSchemeEditor::OnCopyTo()
     }
 
     auto* popup = new ACSEventCopyToPopup(iMode, ui->btnCopyTo);
+    // Known before the preview asks for it.
+    m_copyToPopup = popup;
     const QString strSource =
         iMode == ACSEventCopyToPopup::ModeDoor ? m_strCurrentSource : m_strExternalSource;
     popup->SetSource(strSource);
     popup->SetPreview([this](const QList<QString>& targets) { return CopyPreviewText(targets); });
     connect(popup, &ACSEventCopyToPopup::SignalCopyTo, this, &ACSEventSchemeEditor::OnCopyToImp);
-    m_copyToPopup = popup;
     popup->setModal(true);
     popup->show();
 }

@@ -18,9 +18,14 @@ ChangedMarkDelegate::ChangedMarkDelegate(IsChangedFn isChanged, QObject* parent)
 void ChangedMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const
 {
-    QNoFocusItemDelegate::paint(painter, option, index);
-    if (!m_isChanged || !m_isChanged(index))
+    if (!m_isChanged || !m_isChanged(index)) {
+        QNoFocusItemDelegate::paint(painter, option, index);
         return;
+    }
+    // The name gives way to the dot (elided), rather than running under it.
+    QStyleOptionViewItem narrower(option);
+    narrower.rect.setRight(option.rect.right() - kDotSize - 2 * kDotMargin);
+    QNoFocusItemDelegate::paint(painter, narrower, index);
     const QRect& cell = option.rect;
     const QRect dot(cell.right() - kDotMargin - kDotSize, cell.center().y() - kDotSize / 2,
                     kDotSize, kDotSize);

@@ -38,9 +38,13 @@ SchemeConflictDialog::SchemeConflictDialog(const QMap<AlarmSchemeKey, SchemeReco
         }
     }
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->resizeColumnsToContents();
-    table->resizeRowsToContents();
+    // Names as wide as they are; the two sides share the rest and wrap.
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     connect(ui->btnKeepMine, &QPushButton::clicked, this, [this] { done(KeepMine); });
     connect(ui->btnTakeStored, &QPushButton::clicked, this, [this] { done(TakeStored); });

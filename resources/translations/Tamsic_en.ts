@@ -15,6 +15,10 @@
         <source>Copy to Doors</source>
         <translation>Copy to Doors</translation>
     </message>
+    <message>
+        <source>%1 is the source of the copy.</source>
+        <translation>%1 is the source of the copy.</translation>
+    </message>
 </context>
 <context>
     <name>ACSEventNotifyEditor</name>
@@ -97,6 +101,170 @@
         <source>The event schemes could not be saved. Your changes are kept: press Save to try again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Revert</translation>
+    </message>
+    <message>
+        <source>Arm</source>
+        <translation>Arm</translation>
+    </message>
+    <message>
+        <source>Disarm</source>
+        <translation>Disarm</translation>
+    </message>
+    <message>
+        <source>Undo: %1</source>
+        <translation>Undo: %1</translation>
+    </message>
+    <message>
+        <source>Nothing to undo</source>
+        <translation>Nothing to undo</translation>
+    </message>
+    <message>
+        <source>Redo: %1</source>
+        <translation>Redo: %1</translation>
+    </message>
+    <message>
+        <source>Nothing to redo</source>
+        <translation>Nothing to redo</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Change notify settings</source>
+        <translation>Change notify settings</translation>
+    </message>
+    <message>
+        <source>Turn alarm sound on</source>
+        <translation>Turn alarm sound on</translation>
+    </message>
+    <message>
+        <source>Turn alarm sound off</source>
+        <translation>Turn alarm sound off</translation>
+    </message>
+    <message>
+        <source>Turn mail on</source>
+        <translation>Turn mail on</translation>
+    </message>
+    <message>
+        <source>Turn mail off</source>
+        <translation>Turn mail off</translation>
+    </message>
+    <message>
+        <source>Change alarm outputs</source>
+        <translation>Change alarm outputs</translation>
+    </message>
+    <message>
+        <source>Set alarm output duration</source>
+        <translation>Set alarm output duration</translation>
+    </message>
+    <message>
+        <source>Change armed periods</source>
+        <translation>Change armed periods</translation>
+    </message>
+    <message>
+        <source>Return every changed scheme to what is stored?
+
+%1</source>
+        <translation>Return every changed scheme to what is stored?
+
+%1</translation>
+    </message>
+    <message>
+        <source>Revert to the stored schemes</source>
+        <translation>Revert to the stored schemes</translation>
+    </message>
+    <message>
+        <source>Every event of %1 is at its defaults: the targets&apos; schemes go back to their defaults (not armed).</source>
+        <translation>Every event of %1 is at its defaults: the targets&apos; schemes go back to their defaults (not armed).</translation>
+    </message>
+    <message>
+        <source>Copies: %1.</source>
+        <translation>Copies: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Copies %n event scheme(s) of %1, each: %2. Events at their defaults go back to their defaults on the targets.</source>
+        <translation>
+            <numerusform>Copies %n event scheme of %1, each: %2. Events at their defaults go back to their defaults on the targets.</numerusform>
+            <numerusform>Copies %n event schemes of %1, each: %2. Events at their defaults go back to their defaults on the targets.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copies %n event scheme(s) of %1 (%2 armed) with their weeks, outputs and notify settings. Events at their defaults go back to their defaults on the targets.</source>
+        <translation>
+            <numerusform>Copies %n event scheme of %1 (%2 armed) with their weeks, outputs and notify settings. Events at their defaults go back to their defaults on the targets.</numerusform>
+            <numerusform>Copies %n event schemes of %1 (%2 armed) with their weeks, outputs and notify settings. Events at their defaults go back to their defaults on the targets.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Tick the doors or inputs to copy to.</source>
+        <translation>Tick the doors or inputs to copy to.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of the %n ticked target(s) hold an armed scheme that will be replaced.</source>
+        <translation>
+            <numerusform>%1 of the %n ticked target holds an armed scheme that will be replaced.</numerusform>
+            <numerusform>%1 of the %n ticked targets hold an armed scheme that will be replaced.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copy the schemes of %1 to %n target(s)</source>
+        <translation>
+            <numerusform>Copy the schemes of %1 to %n target</numerusform>
+            <numerusform>Copy the schemes of %1 to %n targets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied to %n door(s) or input(s).</source>
+        <translation>
+            <numerusform>Copied to %n door or input.</numerusform>
+            <numerusform>Copied to %n doors or inputs.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove the schemes of device %1, which left the site</source>
+        <translation>Remove the schemes of device %1, which left the site</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scheme(s) changed by another client were taken into the page.</source>
+        <translation>
+            <numerusform>%n scheme changed by another client was taken into the page.</numerusform>
+            <numerusform>%n schemes changed by another client were taken into the page.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The event schemes could not be saved (%1). Your changes are kept: press Save to try again.</source>
+        <translation>The event schemes could not be saved (%1). Your changes are kept: press Save to try again.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Saving removes %n stored scheme(s) of devices that left the site: their events will no longer be armed. Save anyway?</source>
+        <translation>
+            <numerusform>Saving removes %n stored scheme of devices that left the site: their events will no longer be armed. Save anyway?</numerusform>
+            <numerusform>Saving removes %n stored schemes of devices that left the site: their events will no longer be armed. Save anyway?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Take the stored versions of %n scheme(s)</source>
+        <translation>
+            <numerusform>Take the stored versions of %n scheme</numerusform>
+            <numerusform>Take the stored versions of %n schemes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The stored event schemes could be read now: saving is on again.</source>
+        <translation>The stored event schemes could be read now: saving is on again.</translation>
+    </message>
 </context>
 <context>
     <name>QAlarmDayDetailEditor</name>
@@ -168,6 +336,10 @@
         <source>At %1 row, the end time is earlier than the start time.</source>
         <translation>Row %1: the end time is earlier than the start time.</translation>
     </message>
+    <message>
+        <source>This day holds %1 periods, more than the %2 this dialog can show. Change it on the day bar.</source>
+        <translation>This day holds %1 periods, more than the %2 this dialog can show. Change it on the day bar.</translation>
+    </message>
 </context>
 <context>
     <name>QAlarmDayEditor</name>
@@ -221,6 +393,10 @@
         <source>Form</source>
         <translation>Form</translation>
     </message>
+    <message>
+        <source>Changed, not saved yet</source>
+        <translation>Changed, not saved yet</translation>
+    </message>
 </context>
 <context>
     <name>QAlarmListItemView</name>
@@ -243,6 +419,10 @@
         <source>Seconds</source>
         <translation>Seconds</translation>
     </message>
+    <message>
+        <source>%1 is offline: its alarm outputs cannot be linked until it is back.</source>
+        <translation>%1 is offline: its alarm outputs cannot be linked until it is back.</translation>
+    </message>
 </context>
 <context>
     <name>Tamsic::CACSEventConfigWidget</name>
@@ -253,6 +433,125 @@
     <message>
         <source>alarm cfg details</source>
         <translation>Alarm schemes of doors, devices and alarm inputs</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeConflictDialog</name>
+    <message>
+        <source>Schemes changed elsewhere</source>
+        <translation>Schemes changed elsewhere</translation>
+    </message>
+    <message>
+        <source>Door or input</source>
+        <translation>Door or input</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>On this page</source>
+        <translation>On this page</translation>
+    </message>
+    <message>
+        <source>Stored now</source>
+        <translation>Stored now</translation>
+    </message>
+    <message>
+        <source>Keep this page&apos;s</source>
+        <translation>Keep this page&apos;s</translation>
+    </message>
+    <message>
+        <source>Take the stored ones</source>
+        <translation>Take the stored ones</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scheme(s) you changed were also changed by someone else since this page read them. Nothing has been saved yet.</source>
+        <translation>
+            <numerusform>%n scheme you changed was also changed by someone else since this page read it. Nothing has been saved yet.</numerusform>
+            <numerusform>%n schemes you changed were also changed by someone else since this page read them. Nothing has been saved yet.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SchemeSummary</name>
+    <message>
+        <source>Sun</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>Sat</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n alarm output(s)</source>
+        <translation>
+            <numerusform>%n alarm output</numerusform>
+            <numerusform>%n alarm outputs</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>not armed</source>
+        <translation>not armed</translation>
+    </message>
+    <message>
+        <source>all week</source>
+        <translation>all week</translation>
+    </message>
+    <message>
+        <source>armed</source>
+        <translation>armed</translation>
+    </message>
+    <message>
+        <source>no alarm outputs</source>
+        <translation>no alarm outputs</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>sound</translation>
+    </message>
+    <message>
+        <source>mail</source>
+        <translation>mail</translation>
+    </message>
+    <message>
+        <source>no sound or mail</source>
+        <translation>no sound or mail</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeNames</name>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%1 on %2</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>and %1 more</translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,10 @@
         <source>Copy to Doors</source>
         <translation>复制到门</translation>
     </message>
+    <message>
+        <source>%1 is the source of the copy.</source>
+        <translation>%1 是复制的来源。</translation>
+    </message>
 </context>
 <context>
     <name>ACSEventNotifyEditor</name>
@@ -94,8 +98,160 @@
         <translation>事件方案已保存。</translation>
     </message>
     <message>
-        <source>The event schemes could not be saved. Your changes are kept: press Save to try again.</source>
-        <translation>事件方案保存失败。您的修改已保留，请再次点击“保存”重试。</translation>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <source>Arm</source>
+        <translation>布防</translation>
+    </message>
+    <message>
+        <source>Disarm</source>
+        <translation>撤防</translation>
+    </message>
+    <message>
+        <source>Undo: %1</source>
+        <translation>撤销：%1</translation>
+    </message>
+    <message>
+        <source>Nothing to undo</source>
+        <translation>没有可撤销的操作</translation>
+    </message>
+    <message>
+        <source>Redo: %1</source>
+        <translation>重做：%1</translation>
+    </message>
+    <message>
+        <source>Nothing to redo</source>
+        <translation>没有可重做的操作</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Change notify settings</source>
+        <translation>修改通知设置</translation>
+    </message>
+    <message>
+        <source>Turn alarm sound on</source>
+        <translation>打开报警声音</translation>
+    </message>
+    <message>
+        <source>Turn alarm sound off</source>
+        <translation>关闭报警声音</translation>
+    </message>
+    <message>
+        <source>Turn mail on</source>
+        <translation>打开邮件通知</translation>
+    </message>
+    <message>
+        <source>Turn mail off</source>
+        <translation>关闭邮件通知</translation>
+    </message>
+    <message>
+        <source>Change alarm outputs</source>
+        <translation>修改报警输出</translation>
+    </message>
+    <message>
+        <source>Set alarm output duration</source>
+        <translation>设置报警输出时长</translation>
+    </message>
+    <message>
+        <source>Change armed periods</source>
+        <translation>修改布防时段</translation>
+    </message>
+    <message>
+        <source>Return every changed scheme to what is stored?
+
+%1</source>
+        <translation>将所有已修改的方案还原为已保存的内容？
+
+%1</translation>
+    </message>
+    <message>
+        <source>Revert to the stored schemes</source>
+        <translation>还原为已保存的方案</translation>
+    </message>
+    <message>
+        <source>Every event of %1 is at its defaults: the targets&apos; schemes go back to their defaults (not armed).</source>
+        <translation>%1 的所有事件均为默认设置：目标的方案将恢复为默认（不布防）。</translation>
+    </message>
+    <message>
+        <source>Copies: %1.</source>
+        <translation>复制内容：%1。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Copies %n event scheme(s) of %1, each: %2. Events at their defaults go back to their defaults on the targets.</source>
+        <translation>
+            <numerusform>复制 %1 的 %n 个事件方案，每个为：%2。默认设置的事件在目标上恢复为默认。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copies %n event scheme(s) of %1 (%2 armed) with their weeks, outputs and notify settings. Events at their defaults go back to their defaults on the targets.</source>
+        <translation>
+            <numerusform>复制 %1 的 %n 个事件方案（%2 个已布防），包括其每周时段、报警输出和通知设置。默认设置的事件在目标上恢复为默认。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Tick the doors or inputs to copy to.</source>
+        <translation>请勾选要复制到的门或报警输入。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of the %n ticked target(s) hold an armed scheme that will be replaced.</source>
+        <translation>
+            <numerusform>已勾选的 %n 个目标中有 %1 个已布防的方案将被替换。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copy the schemes of %1 to %n target(s)</source>
+        <translation>
+            <numerusform>将 %1 的方案复制到 %n 个目标</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied to %n door(s) or input(s).</source>
+        <translation>
+            <numerusform>已复制到 %n 个门或报警输入。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove the schemes of device %1, which left the site</source>
+        <translation>移除已离开站点的设备 %1 的方案</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scheme(s) changed by another client were taken into the page.</source>
+        <translation>
+            <numerusform>其他客户端修改的 %n 个方案已载入本页。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The event schemes could not be saved (%1). Your changes are kept: press Save to try again.</source>
+        <translation>事件方案保存失败（%1）。您的修改已保留，请再次点击“保存”重试。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Saving removes %n stored scheme(s) of devices that left the site: their events will no longer be armed. Save anyway?</source>
+        <translation>
+            <numerusform>保存将移除已离开站点的设备的 %n 个已保存方案：这些事件将不再布防。仍要保存吗？</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Take the stored versions of %n scheme(s)</source>
+        <translation>
+            <numerusform>采用 %n 个方案的已保存版本</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The stored event schemes could be read now: saving is on again.</source>
+        <translation>已保存的事件方案现已可以读取：保存功能已恢复。</translation>
     </message>
 </context>
 <context>
@@ -168,6 +324,10 @@
         <source>At %1 row, the end time is earlier than the start time.</source>
         <translation>第%1行：结束时间早于开始时间。</translation>
     </message>
+    <message>
+        <source>This day holds %1 periods, more than the %2 this dialog can show. Change it on the day bar.</source>
+        <translation>该日有 %1 个时段，超过本对话框可显示的 %2 个。请在日时间条上修改。</translation>
+    </message>
 </context>
 <context>
     <name>QAlarmDayEditor</name>
@@ -221,6 +381,10 @@
         <source>Form</source>
         <translation>窗体</translation>
     </message>
+    <message>
+        <source>Changed, not saved yet</source>
+        <translation>已修改，尚未保存</translation>
+    </message>
 </context>
 <context>
     <name>QAlarmListItemView</name>
@@ -243,6 +407,10 @@
         <source>Seconds</source>
         <translation>秒</translation>
     </message>
+    <message>
+        <source>%1 is offline: its alarm outputs cannot be linked until it is back.</source>
+        <translation>%1 已离线：在其恢复在线之前无法联动其报警输出。</translation>
+    </message>
 </context>
 <context>
     <name>Tamsic::CACSEventConfigWidget</name>
@@ -253,6 +421,123 @@
     <message>
         <source>alarm cfg details</source>
         <translation>门、设备和报警输入的报警方案</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeConflictDialog</name>
+    <message>
+        <source>Schemes changed elsewhere</source>
+        <translation>方案已在别处被修改</translation>
+    </message>
+    <message>
+        <source>Door or input</source>
+        <translation>门或报警输入</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>On this page</source>
+        <translation>本页内容</translation>
+    </message>
+    <message>
+        <source>Stored now</source>
+        <translation>当前已保存</translation>
+    </message>
+    <message>
+        <source>Keep this page&apos;s</source>
+        <translation>保留本页的</translation>
+    </message>
+    <message>
+        <source>Take the stored ones</source>
+        <translation>采用已保存的</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scheme(s) you changed were also changed by someone else since this page read them. Nothing has been saved yet.</source>
+        <translation>
+            <numerusform>您修改的 %n 个方案在本页读取之后也被其他人修改过。尚未保存任何内容。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SchemeSummary</name>
+    <message>
+        <source>Sun</source>
+        <translation>周日</translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation>周一</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>周二</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>周三</translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation>周四</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>周五</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>周六</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n alarm output(s)</source>
+        <translation>
+            <numerusform>%n 个报警输出</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>not armed</source>
+        <translation>不布防</translation>
+    </message>
+    <message>
+        <source>all week</source>
+        <translation>全周</translation>
+    </message>
+    <message>
+        <source>armed</source>
+        <translation>布防</translation>
+    </message>
+    <message>
+        <source>no alarm outputs</source>
+        <translation>无报警输出</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>mail</source>
+        <translation>邮件</translation>
+    </message>
+    <message>
+        <source>no sound or mail</source>
+        <translation>无声音和邮件</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeNames</name>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%2 的 %1</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>以及其他 %1 项</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 // The alarm scheme store opening and loading a file that may be anything: a
-// damaged database, another program's file, random bytes.
+// damaged database, another program's file, random bytes; whole maps and the
+// revision-keeping reads alike.
 #include "fuzz/FuzzSupport.h"
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
 
@@ -19,5 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AlarmSchemeDatabaseParser store(path);
     AlarmSchemeMap map;
     store.LoadAlarmSchemes(&map);
+    // The revision-keeping reads walk the added revision table as well.
+    StoredSchemes stored;
+    store.LoadStoredSchemes(&stored);
+    store.ReadSchemeChanges(0, &stored);
     return 0;
 }

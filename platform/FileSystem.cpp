@@ -9,9 +9,16 @@
 #  include <windows.h>
 #else
 #  include <fcntl.h>
+#  include <sys/stat.h>
 #  include <unistd.h>
+#  include <cerrno>
 #  include <cstdio>
+#  include <cstdlib>
+#  include <cstring>
 #endif
+
+#include <QFileInfo>
+#include <QSaveFile>
 
 namespace kovara::platform {
 
@@ -56,6 +63,49 @@ bool renameReplacing(const QString& from, const QString& to)
 bool makeHardLink(const QString& existing, const QString& link)
 {
     return CreateHardLinkW(widePath(link).c_str(), widePath(existing).c_str(), nullptr) != 0;
+}
+
+namespace {
+
+// A link, a junction or anything else that is not a plain file.
+bool isPlainOrMissing(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction())
+        return false;
+    return !info.exists() || info.isFile();
+}
+
+}  // namespace
+
+PrivateFileResult writePrivateFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    if (!isPlainOrMissing(path))
+        return PrivateFileResult::NotAPlainFile;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return PrivateFileResult::Failed;
+    }
+    return PrivateFileResult::Ok;
+}
+
+PrivateFileResult readPrivateFile(const QString& path, QByteArray* bytes, qint64 maxBytes, QString* error)
+{
+    bytes->clear();
+    if (!isPlainOrMissing(path))
+        return PrivateFileResult::NotAPlainFile;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return PrivateFileResult::Failed;
+    }
+    *bytes = file.read(maxBytes);
+    return PrivateFileResult::Ok;
 }
 
 #else
@@ -109,6 +159,95 @@ bool makeHardLink(const QString& existing, const QString& link)
 {
     return ::linkat(AT_FDCWD, QFile::encodeName(existing).constData(), AT_FDCWD,
                     QFile::encodeName(link).constData(), 0) == 0;
+}
+
+namespace {
+
+QString errnoText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+PrivateFileResult failWith(QString* error, int code)
+{
+    if (error)
+        *error = errnoText(code);
+    return PrivateFileResult::Failed;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+}  // namespace
+
+PrivateFileResult writePrivateFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QByteArray target = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(target.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return PrivateFileResult::NotAPlainFile;
+    // mkstemp creates a new file (O_EXCL: a link planted under its name fails it)
+    // that only the owner may read, before a byte is written.
+    QByteArray temporary = QFile::encodeName(QFileInfo(path).absolutePath()) + "/." +
+                           QFile::encodeName(QFileInfo(path).fileName()) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return failWith(error, errno);
+    bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    written = ::close(fd) == 0 && written;
+    // The rename replaces whatever stands at the path now, a link put there since
+    // the check included, without following it.
+    if (!written || ::rename(temporary.constData(), target.constData()) != 0) {
+        const int code = written ? errno : writeError;
+        ::unlink(temporary.constData());
+        return failWith(error, code);
+    }
+    flushDirectory(QFileInfo(path).absolutePath());
+    return PrivateFileResult::Ok;
+}
+
+PrivateFileResult readPrivateFile(const QString& path, QByteArray* bytes, qint64 maxBytes, QString* error)
+{
+    bytes->clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            return PrivateFileResult::NotAPlainFile;
+        return failWith(error, errno);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return PrivateFileResult::NotAPlainFile;
+    }
+    QByteArray data(int(qMin<qint64>(maxBytes, status.st_size)), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < data.size()) {
+        const ssize_t part = ::read(fd, data.data() + got, size_t(data.size() - got));
+        if (part < 0 && errno == EINTR)
+            continue;
+        if (part <= 0)
+            break;
+        got += part;
+    }
+    ::close(fd);
+    data.truncate(int(got));
+    *bytes = data;
+    return PrivateFileResult::Ok;
 }
 
 #endif

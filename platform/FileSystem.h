@@ -30,4 +30,24 @@ bool renameReplacing(const QString& from, const QString& to);
 // across file systems or where the file system has no hard links.
 bool makeHardLink(const QString& existing, const QString& link);
 
+// Files that hold a secret (a remembered password), readable by their owner only.
+enum class PrivateFileResult {
+    Ok,
+    // Something other than a plain file stands at the path (a symbolic link
+    // planted there, a directory, a device): it was neither followed nor touched.
+    NotAPlainFile,
+    Failed,  // the file system refused; the error text says why
+};
+
+// Writes bytes to path whole or not at all (a file beside it, then an atomic
+// rename), with only the owner allowed to read it from its first byte. A
+// symbolic link at path is refused, never followed: following it would write the
+// secret into whatever file the link names, as root when the client runs so.
+PrivateFileResult writePrivateFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Reads a file written by writePrivateFile (at most maxBytes); a symbolic link
+// at path is refused, never followed. A missing file is Failed with bytes empty.
+PrivateFileResult readPrivateFile(const QString& path, QByteArray* bytes, qint64 maxBytes = 1 << 20,
+                                  QString* error = nullptr);
+
 }  // namespace kovara::platform

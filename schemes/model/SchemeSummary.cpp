@@ -22,7 +22,7 @@ QString Two(int iValue)
 }
 
 // "Mon–Fri" for a run of three or more days, "Sat, Sun" for two.
-QString DaysText(const QVector<int>& positions)
+QString PositionsText(const QVector<int>& positions)
 {
     QStringList parts;
     for (int i = 0; i < positions.size();) {
@@ -51,6 +51,28 @@ QString DayName(int iDay)
         QT_TRANSLATE_NOOP("SchemeSummary", "Sat"),
     };
     return iDay >= 0 && iDay < 7 ? Tr(names[iDay]) : QString();
+}
+
+QString FullDayName(int iDay)
+{
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("SchemeSummary", "Sunday"),   QT_TRANSLATE_NOOP("SchemeSummary", "Monday"),
+        QT_TRANSLATE_NOOP("SchemeSummary", "Tuesday"),  QT_TRANSLATE_NOOP("SchemeSummary", "Wednesday"),
+        QT_TRANSLATE_NOOP("SchemeSummary", "Thursday"), QT_TRANSLATE_NOOP("SchemeSummary", "Friday"),
+        QT_TRANSLATE_NOOP("SchemeSummary", "Saturday"),
+    };
+    return iDay >= 0 && iDay < 7 ? Tr(names[iDay]) : QString();
+}
+
+QString DaysText(const QList<int>& days)
+{
+    QVector<int> positions;
+    for (int position = 0; position < 7; ++position)
+        if (days.contains(kMondayFirst[position]))
+            positions << position;
+    if (positions.size() == 1)
+        return FullDayName(kMondayFirst[positions.first()]);
+    return PositionsText(positions);
 }
 
 QString TimeText(int iSecond)
@@ -95,7 +117,7 @@ QString WeekText(const AlarmDefenceWeek& week)
     }
     QStringList parts;
     for (int group = 0; group < groups.size(); ++group)
-        parts << DaysText(members.at(group)) + QLatin1Char(' ') + DayText(groups.at(group));
+        parts << PositionsText(members.at(group)) + QLatin1Char(' ') + DayText(groups.at(group));
     return parts.join(QStringLiteral("; "));
 }
 

@@ -12,6 +12,12 @@ namespace SchemeSummary {
 
 // "Mon", "Tue", ... for day 0 = Sunday ... 6 = Saturday.
 TAMSIC_CORE_EXPORT QString DayName(int iDay);
+// "Monday", "Tuesday", ... for day 0 = Sunday ... 6 = Saturday.
+TAMSIC_CORE_EXPORT QString FullDayName(int iDay);
+// Days (0 = Sunday ... 6 = Saturday) as operators read them, Monday first: one
+// day by its full name ("Monday"), runs of three or more as "Mon–Fri", others
+// listed ("Sat, Sun").
+TAMSIC_CORE_EXPORT QString DaysText(const QList<int>& days);
 // A second of the day as "08:00", "08:00:30"; the day's last second reads "24:00".
 TAMSIC_CORE_EXPORT QString TimeText(int iSecond);
 // "08:00–12:00, 13:00–18:00", or "not armed" for an empty day.

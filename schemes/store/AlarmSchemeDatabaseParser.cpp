@@ -381,14 +381,27 @@ int AlarmSchemeDatabaseParser::RemoveWhere(const QList<AlarmSchemeKey>& keys, bo
         }
     }
     if (!ids.isEmpty()) {
-        // The removal and the revisions that tell other clients of it go together.
+        // The removal, the revisions that tell other clients of it and its audit
+        // rows go together.
         BeginTransaction();
+        readFailed = false;
+        QHash<AlarmSchemeKey, SchemeRecord> before;
+        QList<KeyRow> removedRows;
+        for (const KeyRow& row : qAsConst(rows))
+            if (removed.contains(row.key))
+                removedRows.append(row);
+        if (!ReadRecords(removedRows, before))
+            NoteFailure();
         ExecOnce(QString::fromUtf8(kRemove).arg(JoinIds(ids)));
         bool ok = false;
         const int64_t revision = NextRevision(ok);
-        for (const AlarmSchemeKey& key : qAsConst(removed))
+        QVector<AuditChange> changes;
+        for (const AlarmSchemeKey& key : qAsConst(removed)) {
             if (ok)
                 SetRevision(key, revision);
+            changes.append(AuditChange{key, before.value(key), nullptr});
+        }
+        WriteAudit(revision, auditAuthor, QString::fromLatin1(SchemeAuditOrigin::Remove), changes);
         UpdateModifyTime();
         CommitTransaction();
     }

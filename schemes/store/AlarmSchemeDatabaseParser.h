@@ -1,6 +1,7 @@
 #pragma once
 
 #include <AlarmScheme/AlarmInfo.h>
+#include <AlarmScheme/SchemeAudit.h>
 #include <AlarmScheme/StoredSchemes.h>
 #include "schemes/model/TamsicCoreGlobal.h"
 #include "schemes/store/SaveIdCache.h"
@@ -61,6 +62,13 @@ public:
     int ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes);
     int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result);
 
+    // The audit trail (SchemeAudit.h), in the added table SchemeAudit: every save
+    // appends one row per scheme it changed, in its own transaction. 0, or -1
+    // when the store is not open or the rows cannot be read.
+    int ReadSchemeAudit(const SchemeAuditQuery& query, QVector<SchemeAuditEntry>* entries);
+    // Who whole-map saves and removals are recorded as; nobody named until set.
+    void SetAuditAuthor(const SchemeAuthor& author) { auditAuthor = author; }
+
     // SQLite's extended result code of the last statement that failed; 0 when none has.
     int LastErrorCode() const { return lastErrorCode; }
 
@@ -77,6 +85,14 @@ public:
     int TransactionDepth() const { return transactionDepth; }
 
 private:
+    // One scheme a save changed, for its audit row.
+    struct AuditChange
+    {
+        AlarmSchemeKey key;
+        SchemeRecord before;
+        SchemeRecord after;
+    };
+
     // A row of the key table as read, NULL source ids included.
     struct KeyRow
     {
@@ -142,6 +158,14 @@ private:
     // What the store holds for key right now, as StoredScheme (record null when absent).
     StoredScheme ReadStoredScheme(const AlarmSchemeKey& key, int64_t revision);
     void WriteScheme(const AlarmSchemeKey& key, const AlarmInfo& info);
+    // The record of every key row (the first row of a key counts), for the audit
+    // rows of a whole-map save or a removal; false when they cannot be read.
+    bool ReadRecords(const QList<KeyRow>& rows, QHash<AlarmSchemeKey, SchemeRecord>& records);
+    // Appends the audit rows of the changes that change something, under revision.
+    void WriteAudit(int64_t revision, const SchemeAuthor& author, const QString& origin,
+                    const QVector<AuditChange>& changes);
+    // Who wrote each revision after since, from the audit trail.
+    bool ReadAuthors(int64_t since, QMap<int64_t, SchemeAuthor>& authors);
     void RemoveKey(const AlarmSchemeKey& key);
 
     int LoadOpen(const AlarmSchemeKey& key, AlarmInfo& info);
@@ -189,6 +213,7 @@ private:
     // A read of the running load stopped short of its last row.
     bool readFailed = false;
     int lastErrorCode = 0;
+    SchemeAuthor auditAuthor;
     SaveIdCache<AlarmSchemeKey> savedKeyIds;
     SaveIdCache<QString> savedOutputIds;
     QHash<int, QByteArray> defenceInserts;  // multi-row insert text by row count

@@ -141,7 +141,8 @@ int AlarmSchemeDatabaseParser::ReadSchemeChanges(int64_t sinceRevision, StoredSc
     BeginTransaction();
     readFailed = false;
     QList<QPair<AlarmSchemeKey, int64_t>> revisions;
-    const bool ok = ReadRevisions(qMax<int64_t>(sinceRevision, 0), revisions);
+    const bool ok = ReadRevisions(qMax<int64_t>(sinceRevision, 0), revisions) &&
+                    ReadAuthors(qMax<int64_t>(sinceRevision, 0), changes->authors);
     for (const auto& row : qAsConst(revisions)) {
         if (!ok || readFailed)
             break;
@@ -179,6 +180,7 @@ int AlarmSchemeDatabaseParser::SaveSchemeChanges(const SchemeSaveRequest& reques
     transactionFailed = false;
     readFailed = false;
 
+    QVector<AuditChange> changes;
     for (const SchemeWrite& write : request.writes) {
         bool ok = false;
         const int64_t revision = RevisionOf(write.key, ok);
@@ -186,6 +188,8 @@ int AlarmSchemeDatabaseParser::SaveSchemeChanges(const SchemeSaveRequest& reques
             NoteFailure();
         else if (revision != write.baseRevision)
             result->conflicts.insert(write.key, ReadStoredScheme(write.key, revision));
+        else if (result->conflicts.isEmpty())
+            changes.append(AuditChange{write.key, ReadStoredScheme(write.key, revision).record, write.record});
     }
     if (readFailed)
         NoteFailure();
@@ -212,6 +216,8 @@ int AlarmSchemeDatabaseParser::SaveSchemeChanges(const SchemeSaveRequest& reques
     }
     savedKeyIds.Stop();
     savedOutputIds.Stop();
+    WriteAudit(revision, SchemeAuthor{request.operatorName, request.workstation},
+               request.origin.isEmpty() ? QString::fromLatin1(SchemeAuditOrigin::Page) : request.origin, changes);
     UpdateModifyTime();
     if (!EndTransaction()) {
         result->error = StoreErrorText(lastErrorCode);

@@ -24,22 +24,37 @@ int AlarmSchemeDatabaseParser::SaveAlarmSchemes(const AlarmSchemeMap& map)
     if (!connection)
         return -1;
     BeginTransaction();
+    // What the store held, for the audit rows of the schemes this save changes.
+    readFailed = false;
+    QList<KeyRow> storedRows;
+    QHash<AlarmSchemeKey, SchemeRecord> before;
+    if (!ReadKeyRows(storedRows) || !ReadRecords(storedRows, before))
+        NoteFailure();
     savedKeyIds.Start();
     savedOutputIds.Start();
     // Every scheme this save writes or disarms is new to clients that read it before.
     bool revisionOk = false;
     const int64_t revision = NextRevision(revisionOk);
+    QVector<AuditChange> changes;
     const QList<AlarmSchemeKey> disarmed = DisarmAlarmSchemesExcept(map);
-    for (const AlarmSchemeKey& key : disarmed)
+    for (const AlarmSchemeKey& key : disarmed) {
         if (revisionOk)
             SetRevision(key, revision);
+        if (const SchemeRecord was = before.value(key)) {
+            auto now = std::make_shared<AlarmInfo>(*was);
+            now->bOpen = false;
+            changes.append(AuditChange{key, was, std::move(now)});
+        }
+    }
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         WriteScheme(it.key(), it.value());
         if (revisionOk)
             SetRevision(it.key(), revision);
+        changes.append(AuditChange{it.key(), before.value(it.key()), std::make_shared<AlarmInfo>(it.value())});
     }
     savedKeyIds.Stop();
     savedOutputIds.Stop();
+    WriteAudit(revision, auditAuthor, QString::fromLatin1(SchemeAuditOrigin::WholeMap), changes);
     UpdateModifyTime();
     // Any statement that failed makes the whole save fail and roll back.
     return EndTransaction() ? 0 : -1;

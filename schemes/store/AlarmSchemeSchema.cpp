@@ -47,6 +47,10 @@ const char* const kCreateIndexes[] = {
     // it changed and sees what others changed since it read.
     "create table if not exists SchemeRevision(strEventSource text not null, AlarmType integer not null, Revision integer not null, primary key(strEventSource, AlarmType));",
     "create index if not exists SchemeRevision_Order on SchemeRevision(Revision);",
+    // The audit trail: one row per scheme a save changed, written with the save.
+    "create table if not exists SchemeAudit(id integer primary key autoincrement, Revision integer not null, ChangedAt text not null, Operator text, Workstation text, Origin text, strEventSource text not null, AlarmType integer not null, Before text, After text);",
+    "create index if not exists SchemeAudit_Key on SchemeAudit(strEventSource, AlarmType);",
+    "create index if not exists SchemeAudit_Revision on SchemeAudit(Revision);",
 };
 
 }  // namespace
@@ -160,6 +164,44 @@ const char* const kSelectRevisions = "select strEventSource, AlarmType, Revision
 const char* const kSelectRevisionsSince =
     "select strEventSource, AlarmType, Revision from SchemeRevision where Revision > ?1 order by Revision;";
 const char* const kRemoveKey = "delete from AlarmUniqueID where strEventSource = ?1 and AlarmType = ?2;";
+
+const char* const kInsertAudit =
+    "insert into SchemeAudit(Revision, ChangedAt, Operator, Workstation, Origin, strEventSource, AlarmType, Before, After) values(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9);";
+const char* const kSelectAuthorsSince =
+    "select distinct Revision, Operator, Workstation from SchemeAudit where Revision > ?1;";
+
+QByteArray SelectAuditSql(const SchemeAuditQuery& query)
+{
+    QByteArray sql =
+        "select id, Revision, ChangedAt, Operator, Workstation, Origin, strEventSource, AlarmType, Before, After "
+        "from SchemeAudit where 1 = 1";
+    QByteArrayList sourceTests;
+    if (!query.sources.isEmpty()) {
+        QByteArrayList marks;
+        for (int i = 0; i < query.sources.size(); ++i)
+            marks << "?";
+        sourceTests << "strEventSource in (" + marks.join(", ") + ")";
+    }
+    if (!query.sourcePrefix.isEmpty())
+        sourceTests << "substr(strEventSource, 1, length(?)) = ?";
+    if (!sourceTests.isEmpty())
+        sql += " and (" + sourceTests.join(" or ") + ")";
+    if (query.type >= 0)
+        sql += " and AlarmType = ?";
+    if (!query.operatorName.isEmpty())
+        sql += " and Operator = ?";
+    if (query.from.isValid())
+        sql += " and ChangedAt >= ?";
+    if (query.to.isValid())
+        sql += " and ChangedAt <= ?";
+    sql += " order by id desc limit ?;";
+    return sql;
+}
+
+QString AuditTimeText(const QDateTime& time)
+{
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+}
 
 const char* const kDisarm =
     "update AlarmBaseInfo set \t\t\t\t\t\tbOpen = 0 \t\t\t\t\t\twhere AlarmUniqueID in (%1);";

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <AlarmScheme/SchemeAudit.h>
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -74,6 +77,19 @@ extern const char* const kStoreRevision;
 extern const char* const kSelectRevisions;
 extern const char* const kSelectRevisionsSince;
 extern const char* const kRemoveKey;
+
+// The audit trail, in a table of its own: ?1 revision, ?2 time (AuditTimeText),
+// ?3 operator, ?4 workstation, ?5 origin, ?6 source id, ?7 type, ?8 and ?9 the
+// records before and after as JSON (NULL for none).
+extern const char* const kInsertAudit;
+// Revision, operator and workstation of the saves after ?1.
+extern const char* const kSelectAuthorsSince;
+// The entries a query asks for, newest first. Its parameters, unnumbered, in
+// this order: each source, the prefix twice, the type, the operator, from, to
+// (as AuditTimeText), the limit; a filter that is not set has none.
+QByteArray SelectAuditSql(const SchemeAuditQuery& query);
+// UTC with milliseconds, "2026-03-02T08:00:00.000Z": sorts as the times do.
+QString AuditTimeText(const QDateTime& time);
 
 // Run through ExecOnce with %1 replaced by JoinIds of the schemes' ids.
 extern const char* const kDisarm;

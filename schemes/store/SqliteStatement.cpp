@@ -58,6 +58,12 @@ SqliteStatement& SqliteStatement::Bind(int index, const QString& text)
     return *this;
 }
 
+SqliteStatement& SqliteStatement::BindNull(int index)
+{
+    sqlite3_bind_null(handle, index);
+    return *this;
+}
+
 bool SqliteStatement::Next()
 {
     lastStep = sqlite3_step(handle);

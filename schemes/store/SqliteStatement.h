@@ -36,6 +36,7 @@ public:
 
     SqliteStatement& Bind(int index, int64_t value);
     SqliteStatement& Bind(int index, const QString& text);
+    SqliteStatement& BindNull(int index);
 
     // True while a row is available. False at the end of the rows and when a step
     // fails (a lock held too long, a damaged page): Failed() tells the two apart.

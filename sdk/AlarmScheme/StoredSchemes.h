@@ -33,12 +33,28 @@ struct StoredScheme
 
 using StoredSchemeMap = QMap<AlarmSchemeKey, StoredScheme>;
 
+// Who saved: the operator signed in and the workstation (its host name), as the
+// store's audit trail records them. Either may be empty where nobody said.
+struct SchemeAuthor
+{
+    QString operatorName;
+    QString workstation;
+
+    bool operator==(const SchemeAuthor& other) const
+    {
+        return operatorName == other.operatorName && workstation == other.workstation;
+    }
+};
+
 // What a load or a question for changes answers: the schemes, and the store's
 // revision the answer is complete up to.
 struct StoredSchemes
 {
     StoredSchemeMap schemes;
     int64_t storeRevision = 0;
+    // Who wrote the revisions of these schemes, where the audit trail tells
+    // (ReadSchemeChanges fills it; a load leaves it empty).
+    QMap<int64_t, SchemeAuthor> authors;
 };
 
 // One scheme a save writes: its new record (null removes the scheme from the
@@ -56,6 +72,8 @@ struct SchemeSaveRequest
     // Who saves, for the store's records of who changed what.
     QString operatorName;
     QString workstation;
+    // What made the save, for the audit trail (SchemeAudit.h); empty: the page.
+    QString origin;
 };
 
 enum SchemeSaveCode : int {

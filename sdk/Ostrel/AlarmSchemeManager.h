@@ -5,10 +5,11 @@
 
 #include <memory>
 
-// The suite's scheme manager: one scheme store per process, the SQLite store
-// "AlarmScheme.db" in the database directory (QGetDatabaseDirPath), opened on the
-// first Instance() call. Whole AlarmSchemeMaps are loaded and saved through
-// GetSchemeStore(). GUI thread only, like the store.
+// The suite's scheme manager: one scheme store per process, opened on the first
+// Instance() call: the one [Store] of the settings names (QSystem): the SQLite
+// store "AlarmScheme.db" in the database directory (QGetDatabaseDirPath), the
+// default, or a shared PostgreSQL database. Whole AlarmSchemeMaps are loaded and
+// saved through GetSchemeStore(). GUI thread only, like the store.
 class OSTREL_EXPORT AlarmSchemeManager
 {
 public:

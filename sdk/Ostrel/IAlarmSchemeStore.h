@@ -1,7 +1,11 @@
 #pragma once
 
 #include <AlarmScheme/AlarmInfo.h>
+#include <AlarmScheme/SchemeAudit.h>
+#include <AlarmScheme/SchemeStoreWatcher.h>
 #include <AlarmScheme/StoredSchemes.h>
+
+#include <QVector>
 
 // The scheme store behind AlarmSchemeManager: whole maps of alarm schemes in and
 // out, as the event configuration page loads and saves them.
@@ -31,6 +35,16 @@
 //   under one new revision. Whole-map saves and removals give every scheme they
 //   write a new revision as well.
 // - When the store could not be opened, each of these tries to open it again.
+// - Every save that changes schemes appends, in its own transaction, one audit
+//   entry per changed scheme (SchemeAudit.h); ReadSchemeAudit reads them back,
+//   newest first. ReadSchemeChanges also names who wrote each revision it
+//   reports, where the audit trail tells.
+// - Watcher() is null for a store that must be asked for changes (the page then
+//   asks every few seconds and when it is shown again); a store whose server
+//   tells it of other clients' saves at once hands out its watcher.
+// - A store on a server fails an operation whose connection is lost with -1
+//   (SchemeSaveFailed with the reason for a save) and nothing written, and
+//   connects again by itself once the server is back.
 // - One thread (the GUI thread); the store is owned by the manager.
 class IAlarmSchemeStore
 {
@@ -43,4 +57,7 @@ public:
     virtual int LoadStoredSchemes(StoredSchemes* stored) = 0;
     virtual int ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes) = 0;
     virtual int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result) = 0;
+
+    virtual int ReadSchemeAudit(const SchemeAuditQuery& query, QVector<SchemeAuditEntry>* entries) = 0;
+    virtual SchemeStoreWatcher* Watcher() { return nullptr; }
 };

@@ -1,8 +1,10 @@
 #include <Ostrel/AlarmSchemeManager.h>
 
-#include <Ostrel/OstrelPaths.h>
+#include <Ostrel/QSystem.h>
 
-#include "suite/Ostrel/SqliteAlarmSchemeStore.h"
+#include "suite/Ostrel/SchemeStoreFactory.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -15,8 +17,8 @@ std::shared_ptr<AlarmSchemeManager>& Holder()
 }  // namespace
 
 AlarmSchemeManager::AlarmSchemeManager()
-    : m_store(std::make_unique<SqliteAlarmSchemeStore>(
-        QGetAbsolutePath(QStringLiteral("AlarmScheme.db"), QGetDatabaseDirPath())))
+    : m_store(MakeSchemeStore(SchemeStoreLocationOfThisClient(),
+                              QFileInfo(QSystem::GetInstance()->SettingsFilePath()).absolutePath(), true))
 {
 }
 

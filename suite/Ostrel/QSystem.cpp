@@ -14,6 +14,8 @@ const char kMailEntriesKey[] = "Mail/Entries";
 const char kDeniedRightsKey[] = "Operator/DeniedRights";
 const char kOperatorNameKey[] = "Operator/Name";
 const char kOperatorEnvironment[] = "KOVARA_OPERATOR";
+const char kStoreBackendKey[] = "Store/Backend";
+const char kStoreConnectionKey[] = "Store/Connection";
 
 // Where the denied rights of an operator live: the named operator's own group, or
 // the single demo operator's key.
@@ -68,6 +70,8 @@ void QSystem::ResetToDefaults()
     m_listDeniedRights.clear();
     m_strOperator.clear();
     m_bOperatorKnown = true;
+    m_strStoreBackend = QStringLiteral("sqlite");
+    m_strStoreConnection.clear();
 }
 
 bool QSystem::Load(const QString& path)
@@ -88,6 +92,12 @@ bool QSystem::Load(const QString& path)
     if (!language.isEmpty())
         m_strLanguage = language.toLower();
     m_bMailEnabled = settings.value(QLatin1String(kMailEnabledKey), false).toBool();
+    const QString backend = settings.value(QLatin1String(kStoreBackendKey)).toString().trimmed();
+    if (!backend.isEmpty())
+        m_strStoreBackend = backend.toLower();
+    // A connection string naming several hosts holds commas, which QSettings
+    // reads as a list: put it back together.
+    m_strStoreConnection = ReadList(settings, QLatin1String(kStoreConnectionKey)).join(QLatin1Char(',')).trimmed();
     m_listMail = ReadList(settings, QLatin1String(kMailEntriesKey));
 
     if (m_strOperator.isEmpty())
@@ -134,6 +144,8 @@ bool QSystem::HoldsMenuRight(long iRight) const
 {
     return m_bOperatorKnown && !m_listDeniedRights.contains(iRight);
 }
+QString QSystem::GetStoreBackend() const { return m_strStoreBackend; }
+QString QSystem::GetStoreConnection() const { return m_strStoreConnection; }
 void QSystem::SetMode(int iMode) { m_iMode = iMode; }
 void QSystem::SetLanguage(const QString& strLanguage) { m_strLanguage = strLanguage; }
 void QSystem::SetMailEnabled(bool bEnabled) { m_bMailEnabled = bEnabled; }

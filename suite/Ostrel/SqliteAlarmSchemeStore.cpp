@@ -1,8 +1,11 @@
 #include "suite/Ostrel/SqliteAlarmSchemeStore.h"
 
+#include "suite/Ostrel/SchemeStoreFactory.h"
+
 SqliteAlarmSchemeStore::SqliteAlarmSchemeStore(const QString& databaseFilePath)
     : parser(databaseFilePath)
 {
+    parser.SetAuditAuthor(SchemeAuthorOfThisClient());
 }
 
 SqliteAlarmSchemeStore::~SqliteAlarmSchemeStore() = default;
@@ -31,4 +34,10 @@ int SqliteAlarmSchemeStore::SaveSchemeChanges(const SchemeSaveRequest& request,
                                               SchemeSaveResult* result)
 {
     return parser.SaveSchemeChanges(request, result);
+}
+
+int SqliteAlarmSchemeStore::ReadSchemeAudit(const SchemeAuditQuery& query,
+                                            QVector<SchemeAuditEntry>* entries)
+{
+    return parser.ReadSchemeAudit(query, entries);
 }

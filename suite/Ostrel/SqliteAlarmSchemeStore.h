@@ -21,6 +21,7 @@ public:
     int LoadStoredSchemes(StoredSchemes* stored) override;
     int ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes) override;
     int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result) override;
+    int ReadSchemeAudit(const SchemeAuditQuery& query, QVector<SchemeAuditEntry>* entries) override;
 
     // The store itself, for what the interface leaves out (its file, its state).
     AlarmSchemeDatabaseParser& Parser() { return parser; }

@@ -1,0 +1,95 @@
+#include "suite/Ostrel/PostgresAlarmSchemeStore.h"
+
+#include "suite/Ostrel/SchemeStoreFactory.h"
+
+namespace {
+
+PgSchemeStore::Options ListenOptions(bool bListen)
+{
+    PgSchemeStore::Options options;
+    options.bListen = bListen;
+    return options;
+}
+
+}  // namespace
+
+PostgresAlarmSchemeStore::PostgresAlarmSchemeStore(const QString& strConnection, const QString& strPassword,
+                                                   bool bListen)
+    : m_store(strConnection, strPassword, ListenOptions(bListen))
+{
+    m_store.SetAuditAuthor(SchemeAuthorOfThisClient());
+}
+
+PostgresAlarmSchemeStore::~PostgresAlarmSchemeStore() = default;
+
+int PostgresAlarmSchemeStore::LoadAlarmSchemes(AlarmSchemeMap* map)
+{
+    return m_store.LoadAlarmSchemes(map);
+}
+
+int PostgresAlarmSchemeStore::SaveAlarmSchemes(const AlarmSchemeMap& map)
+{
+    return m_store.SaveAlarmSchemes(map);
+}
+
+int PostgresAlarmSchemeStore::LoadStoredSchemes(StoredSchemes* stored)
+{
+    return m_store.LoadStoredSchemes(stored);
+}
+
+int PostgresAlarmSchemeStore::ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes)
+{
+    return m_store.ReadSchemeChanges(sinceRevision, changes);
+}
+
+int PostgresAlarmSchemeStore::SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result)
+{
+    return m_store.SaveSchemeChanges(request, result);
+}
+
+int PostgresAlarmSchemeStore::ReadSchemeAudit(const SchemeAuditQuery& query, QVector<SchemeAuditEntry>* entries)
+{
+    return m_store.ReadSchemeAudit(query, entries);
+}
+
+SchemeStoreWatcher* PostgresAlarmSchemeStore::Watcher()
+{
+    return m_store.Watcher();
+}
+
+int UnavailableSchemeStore::LoadAlarmSchemes(AlarmSchemeMap* map)
+{
+    if (map)
+        map->clear();
+    return -1;
+}
+
+int UnavailableSchemeStore::LoadStoredSchemes(StoredSchemes* stored)
+{
+    if (stored)
+        *stored = StoredSchemes();
+    return -1;
+}
+
+int UnavailableSchemeStore::ReadSchemeChanges(int64_t, StoredSchemes* changes)
+{
+    if (changes)
+        *changes = StoredSchemes();
+    return -1;
+}
+
+int UnavailableSchemeStore::SaveSchemeChanges(const SchemeSaveRequest&, SchemeSaveResult* result)
+{
+    if (result) {
+        *result = SchemeSaveResult();
+        result->error = m_strProblem;
+    }
+    return SchemeSaveFailed;
+}
+
+int UnavailableSchemeStore::ReadSchemeAudit(const SchemeAuditQuery&, QVector<SchemeAuditEntry>* entries)
+{
+    if (entries)
+        entries->clear();
+    return -1;
+}

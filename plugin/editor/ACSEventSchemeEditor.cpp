@@ -30,7 +30,6 @@
 #include <QStandardItem>
 #include <QScopedValueRollback>
 #include <QShortcut>
-#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -49,8 +48,6 @@ constexpr int kModeDoor = 3;
 constexpr int kModeDevice = 4;
 // The shared services' recovery query is answered only in this system mode.
 constexpr int kRecoverMode = 4;
-// How often the page asks the store what other clients saved.
-constexpr int kStoreCheckMs = 3000;
 constexpr int kAlarmInRowHeight = 24;
 constexpr int kMarkSize = 16;
 
@@ -133,11 +130,7 @@ void ACSEventSchemeEditor::Init(Tamsic::ManagerRegistry* registry)
     OnTabBtnClicked();
     SetEventSource(QString(), kModeNone);
     LoadStore();
-
-    m_storeCheck = new QTimer(this);
-    m_storeCheck->setInterval(kStoreCheckMs);
-    connect(m_storeCheck, &QTimer::timeout, this, &ACSEventSchemeEditor::OnCheckStore);
-    m_storeCheck->start();
+    WatchStore();
 }
 
 void ACSEventSchemeEditor::LoadStore()
@@ -247,6 +240,7 @@ void ACSEventSchemeEditor::ConnectControls()
     connect(ui->btnUndo, &QAbstractButton::clicked, this, &ACSEventSchemeEditor::OnUndo);
     connect(ui->btnRedo, &QAbstractButton::clicked, this, &ACSEventSchemeEditor::OnRedo);
     connect(ui->btnRevert, &QAbstractButton::clicked, this, &ACSEventSchemeEditor::OnRevert);
+    connect(ui->btnHistory, &QAbstractButton::clicked, this, &ACSEventSchemeEditor::OnHistory);
 
     connect(m_notifyEditor, &ACSEventNotifyEditor::SignalNotifyEdited, this,
             &ACSEventSchemeEditor::OnNotifyEdited);

@@ -112,6 +112,8 @@ public slots:
     void OnRevert();
     // Takes in what other clients saved since the page last looked.
     void OnCheckStore();
+    // The audit trail of the door, controller or input on screen.
+    void OnHistory();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -160,7 +162,12 @@ private:
 
     // Saving (ACSEventSchemePageSave.cpp).
     bool ConfirmRemovedDevices();
-    int TakeInStoreChanges();
+    // Hears of other clients' saves: at once where the store tells, else by asking
+    // every few seconds.
+    void WatchStore();
+    void OnStoreConnection(bool bConnected);
+    // Takes in what others saved; the notice that says so (empty when nothing was).
+    QString TakeInStoreChanges();
     // Reads the store again after a load that failed, when the page holds no edits.
     void RetryLoad();
     bool ResolveConflicts(const StoredSchemeMap& conflicts);

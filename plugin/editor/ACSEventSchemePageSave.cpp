@@ -1,8 +1,9 @@
 // Saving: only what the page changed, never over another client's change without
-// asking, and taking in what other clients saved.
+// asking, and taking in what other clients saved; the store's history.
 #include "plugin/editor/ACSEventSchemeEditor.h"
 
 #include "plugin/editor/SchemeConflictDialog.h"
+#include "plugin/editor/history/SchemeHistoryDialog.h"
 #include "plugin/editor/SchemeNames.h"
 #include "schemes/document/SchemeDocument.h"
 #include "schemes/document/SchemeEdits.h"
@@ -15,13 +16,17 @@
 
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QSysInfo>
+#include <QTimer>
 
 namespace {
 
 // A save that meets new conflicts after each answer gives up after this many
 // rounds rather than asking for ever.
 constexpr int kMaxSaveRounds = 5;
+// How often the page asks a store that cannot tell it what other clients saved.
+constexpr int kStoreCheckMs = 3000;
 
 IAlarmSchemeStore* Store()
 {
@@ -112,12 +117,10 @@ bool ACSEventSchemeEditor::SaveSchemes()
 
     if (bSaved) {
         m_removedDevices.clear();
-        const int iTaken = TakeInStoreChanges();
+        const QString taken = TakeInStoreChanges();
         QString text = tr("Event schemes saved.");
-        if (iTaken > 0)
-            text += QLatin1Char(' ') +
-                    tr("%n scheme(s) changed by another client were taken into the page.", nullptr,
-                       iTaken);
+        if (!taken.isEmpty())
+            text += QLatin1Char(' ') + taken;
         Notify().AddTextNotification(text);
     } else if (!strFailure.isNull()) {
         // The edits stay on the page, so a failed save can simply be retried.
@@ -175,14 +178,36 @@ bool ACSEventSchemeEditor::ResolveConflicts(const StoredSchemeMap& conflicts)
     return false;
 }
 
-int ACSEventSchemeEditor::TakeInStoreChanges()
+QString ACSEventSchemeEditor::TakeInStoreChanges()
 {
     if (!m_schemesLoaded)
-        return 0;
+        return QString();
     StoredSchemes changes;
     if (Store()->ReadSchemeChanges(m_document->StoreRevision(), &changes) != 0)
-        return 0;
-    return m_document->TakeIn(changes).taken.size();
+        return QString();
+    const SchemeDoc::TakeInResult result = m_document->TakeIn(changes);
+    // Who made the changes taken in, where the store's audit trail tells.
+    QList<SchemeAuthor> authors;
+    for (const AlarmSchemeKey& key : result.taken) {
+        const SchemeAuthor author = changes.authors.value(changes.schemes.value(key).revision);
+        if (!authors.contains(author))
+            authors.append(author);
+    }
+    QStringList notice;
+    const int iTaken = result.taken.size();
+    if (iTaken > 0 && authors.size() == 1 && !authors.first().operatorName.isEmpty() &&
+        !authors.first().workstation.isEmpty())
+        notice << tr("%n scheme(s) changed by operator %1 on %2 were taken into the page.", nullptr, iTaken)
+                      .arg(authors.first().operatorName, authors.first().workstation);
+    else if (iTaken > 0 && authors.size() == 1 && !authors.first().workstation.isEmpty())
+        notice << tr("%n scheme(s) changed by another client on %1 were taken into the page.", nullptr, iTaken)
+                      .arg(authors.first().workstation);
+    else if (iTaken > 0)
+        notice << tr("%n scheme(s) changed by another client were taken into the page.", nullptr, iTaken);
+    if (!result.clashing.isEmpty())
+        notice << tr("%n scheme(s) you have edited were changed there too: Save asks which version to keep.",
+                     nullptr, result.clashing.size());
+    return notice.join(QLatin1Char(' '));
 }
 
 void ACSEventSchemeEditor::OnCheckStore()
@@ -194,10 +219,41 @@ void ACSEventSchemeEditor::OnCheckStore()
         RetryLoad();
         return;
     }
-    const int iTaken = TakeInStoreChanges();
-    if (iTaken > 0)
-        Notify().AddTextNotification(
-            tr("%n scheme(s) changed by another client were taken into the page.", nullptr, iTaken));
+    const QString notice = TakeInStoreChanges();
+    if (!notice.isEmpty())
+        Notify().AddTextNotification(notice);
+}
+
+void ACSEventSchemeEditor::WatchStore()
+{
+    if (SchemeStoreWatcher* watcher = Store()->Watcher()) {
+        connect(watcher, &SchemeStoreWatcher::SignalStoreChanged, this, &ACSEventSchemeEditor::OnCheckStore);
+        connect(watcher, &SchemeStoreWatcher::SignalConnectionChanged, this,
+                &ACSEventSchemeEditor::OnStoreConnection);
+        return;
+    }
+    m_storeCheck = new QTimer(this);
+    m_storeCheck->setInterval(kStoreCheckMs);
+    connect(m_storeCheck, &QTimer::timeout, this, &ACSEventSchemeEditor::OnCheckStore);
+    m_storeCheck->start();
+}
+
+void ACSEventSchemeEditor::OnStoreConnection(bool bConnected)
+{
+    Notify().AddTextNotification(
+        bConnected ? tr("The shared scheme store can be reached again.")
+                   : tr("The shared scheme store cannot be reached. Your edits stay on the page; saving works "
+                        "again once it is back."));
+}
+
+void ACSEventSchemeEditor::OnHistory()
+{
+    // The input on screen, else the door or controller; nothing chosen: the site.
+    const QString strScope = ui->btnExternalAlarm->isChecked() && !m_strExternalSource.isEmpty()
+                                 ? m_strExternalSource
+                                 : m_strCurrentSource;
+    SchemeHistoryDialog dialog(strScope, this);
+    dialog.exec();
 }
 
 void ACSEventSchemeEditor::RetryLoad()

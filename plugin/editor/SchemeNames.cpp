@@ -42,6 +42,18 @@ QString SourceName(const QString& strSource)
     return deviceName + kPathSeparator + QString::fromStdString(channel.strName);
 }
 
+QString OutputName(const QString& strLinkAlarmID)
+{
+    SKVRLogic::IDeviceManager* manager = LogicServices::Instance().deviceManager;
+    const int64_t iChannelId = EventSource::AlarmOutChannelOf(strLinkAlarmID);
+    SKVRLogic::ChannelInfo channel;
+    SKVRLogic::DeviceInfo device;
+    if (!manager || iChannelId < 0 || manager->GetChannelInfo(iChannelId, channel) != SKVRLogic::RESULT_OK ||
+        manager->GetDeviceInfo(channel.iDevUniqueId, device) != SKVRLogic::RESULT_OK)
+        return strLinkAlarmID;
+    return QString::fromStdString(device.strName) + kPathSeparator + QString::fromStdString(channel.strName);
+}
+
 QString EventName(int32_t iType)
 {
     return QCommon::GetAlarmNameByType(iType);

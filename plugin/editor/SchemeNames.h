@@ -14,6 +14,9 @@ namespace Tamsic::SchemeNames {
 // "Main Entrance › Front Door" for a door or an alarm input, "Main Entrance" for
 // a device; the id itself when the device manager does not know it.
 QString SourceName(const QString& strSource);
+// "Main Entrance › Lobby Siren" for an alarm output link id; the id itself when
+// the device manager does not know the output.
+QString OutputName(const QString& strLinkAlarmID);
 // The event type's display name.
 QString EventName(int32_t iType);
 // "Door Forced Open on Main Entrance › Front Door".

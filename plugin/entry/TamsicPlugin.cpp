@@ -1,7 +1,8 @@
 #include "plugin/entry/TamsicPlugin.h"
 
-#include "plugin/entry/Tamsic.h"
+#include "plugin/editor/history/SchemeHistoryDialog.h"
 #include "plugin/entry/ManagerRegistry.h"
+#include "plugin/entry/Tamsic.h"
 
 namespace Tamsic {
 
@@ -78,6 +79,15 @@ bool CTamsicPlugin::SaveChanges()
 QString CTamsicPlugin::UnsavedChangesSummary()
 {
     return m_ui ? m_ui->UnsavedChangesSummary() : QString();
+}
+
+bool CTamsicPlugin::ShowAuditTrail(QWidget* parent)
+{
+    if (!m_ui)
+        return false;
+    SchemeHistoryDialog dialog(QString(), parent);
+    dialog.exec();
+    return true;
 }
 
 }  // namespace Tamsic

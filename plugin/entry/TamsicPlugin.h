@@ -1,5 +1,6 @@
 #pragma once
 
+#include <LXPluginAPI/IAuditTrail.h>
 #include <LXPluginAPI/IClientUIPluginAPI.h>
 #include <LXPluginAPI/IUnsavedChanges.h>
 
@@ -13,16 +14,17 @@ class ManagerRegistry;
 // The plugin's root object, which the main form casts to IClientUIPluginAPI.
 // It owns the manager registry and the UI object until DestroyUI; the pages it
 // hands out belong to the host. The main form asks it about unsaved schemes
-// before it ends the page.
+// before it ends the page, and opens its audit trail of the site's schemes.
 class CTamsicPlugin : public QObject,
                       public LXPluginAPI::IClientUIPluginAPI,
-                      public LXPluginAPI::IUnsavedChanges
+                      public LXPluginAPI::IUnsavedChanges,
+                      public LXPluginAPI::IAuditTrail
 {
     Q_OBJECT
     // The main form never selects plugins by this IID (it casts the root object to
     // IClientUIPluginAPI), but the suite's plugins all carry this one.
     Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QStyleFactoryInterface" FILE "Tamsic.json")
-    Q_INTERFACES(LXPluginAPI::IClientUIPluginAPI LXPluginAPI::IUnsavedChanges)
+    Q_INTERFACES(LXPluginAPI::IClientUIPluginAPI LXPluginAPI::IUnsavedChanges LXPluginAPI::IAuditTrail)
 
 public:
     explicit CTamsicPlugin(QObject* parent = nullptr);
@@ -43,6 +45,8 @@ public:
     bool HasUnsavedChanges() override;
     bool SaveChanges() override;
     QString UnsavedChangesSummary() override;
+
+    bool ShowAuditTrail(QWidget* parent) override;
 
     // The registry; null after DestroyUI.
     ManagerRegistry* Registry() const { return m_registry; }

@@ -54,7 +54,7 @@ struct StoredSchemes
     int64_t storeRevision = 0;
     // Who wrote the revisions of these schemes, where the audit trail tells
     // (ReadSchemeChanges fills it; a load leaves it empty).
-    QMap<int64_t, SchemeAuthor> authors;
+    QMap<int64_t, SchemeAuthor> authors = {};
 };
 
 // One scheme a save writes: its new record (null removes the scheme from the
@@ -73,7 +73,7 @@ struct SchemeSaveRequest
     QString operatorName;
     QString workstation;
     // What made the save, for the audit trail (SchemeAudit.h); empty: the page.
-    QString origin;
+    QString origin = QString();
 };
 
 enum SchemeSaveCode : int {

@@ -14,6 +14,9 @@ OSTREL_EXPORT QString QGetSolutionsDirPath();
 // when missing; the path is returned even when that fails, so the caller's open
 // reports the failure.
 OSTREL_EXPORT QString QGetDatabaseDirPath();
+// The same for the client installed in applicationDir (for tools that work on
+// another folder's client).
+OSTREL_EXPORT QString QGetDatabaseDirPath(const QString& applicationDir);
 
 // The absolute, cleaned path of fileName inside directory. A relative directory
 // is taken from the application directory; an absolute fileName is returned

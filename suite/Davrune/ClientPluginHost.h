@@ -11,6 +11,7 @@ class QObject;
 class QPluginLoader;
 
 namespace LXPluginAPI {
+class IAuditTrail;
 class IClientUIPluginAPI;
 class IUnsavedChanges;
 }
@@ -54,6 +55,9 @@ public:
     bool SaveChanges() const;
     // What the pages with unsaved changes name, a line each.
     QString UnsavedChangesSummary() const;
+    // Opens the audit trail of the first plugin that keeps one (IAuditTrail);
+    // false when none does.
+    bool ShowAuditTrail(QWidget* parent) const;
 
 private:
     struct Plugin
@@ -61,6 +65,7 @@ private:
         std::unique_ptr<QPluginLoader> loader;
         LXPluginAPI::IClientUIPluginAPI* api = nullptr;
         LXPluginAPI::IUnsavedChanges* unsaved = nullptr;  // optional
+        LXPluginAPI::IAuditTrail* audit = nullptr;        // optional
         std::vector<QPointer<QWidget>> pages;
     };
 

@@ -57,6 +57,7 @@ private slots:
     void OnUpgrade();
     void OnQuit();
     void OnMailSettings();
+    void OnAuditTrail();
     void OnModuleSelected(int row);
 
 private:

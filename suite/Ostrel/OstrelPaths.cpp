@@ -20,11 +20,16 @@ QString QGetSolutionsDirPath()
 
 QString QGetDatabaseDirPath()
 {
+    return QGetDatabaseDirPath(ApplicationDir());
+}
+
+QString QGetDatabaseDirPath(const QString& applicationDir)
+{
     const QString fromEnvironment = qEnvironmentVariable("KOVARA_DATA_DIR");
     const QString directory =
         fromEnvironment.isEmpty()
-            ? ApplicationDir() + QStringLiteral("/Database")
-            : QDir::cleanPath(QDir(ApplicationDir()).absoluteFilePath(fromEnvironment));
+            ? applicationDir + QStringLiteral("/Database")
+            : QDir::cleanPath(QDir(applicationDir).absoluteFilePath(fromEnvironment));
     QDir().mkpath(directory);
     return QDir::cleanPath(directory) + QLatin1Char('/');
 }

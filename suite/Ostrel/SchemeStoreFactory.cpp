@@ -106,6 +106,15 @@ SchemeStoreLocation SchemeStoreLocationOfThisClient()
         QGetAbsolutePath(QStringLiteral("AlarmScheme.db"), QGetDatabaseDirPath()));
 }
 
+SchemeStoreLocation SchemeStoreLocationOfAppDir(const QString& applicationDir)
+{
+    QSystem* system = QSystem::GetInstance();
+    system->Load(QDir(applicationDir).filePath(QStringLiteral("Conf/Settings.ini")));
+    return SchemeStoreLocation::FromSettings(
+        system->GetStoreBackend(), system->GetStoreConnection(),
+        QGetAbsolutePath(QStringLiteral("AlarmScheme.db"), QGetDatabaseDirPath(applicationDir)));
+}
+
 std::unique_ptr<IAlarmSchemeStore> MakeSchemeStore(const SchemeStoreLocation& location, const QString& strConfDir,
                                                    bool bListen)
 {

@@ -36,6 +36,9 @@ struct OSTREL_EXPORT SchemeStoreLocation
 
 // The location this client's settings name (QSystem, the database directory).
 OSTREL_EXPORT SchemeStoreLocation SchemeStoreLocationOfThisClient();
+// The location the client installed in applicationDir uses: QSystem is loaded
+// from that folder's Conf/Settings.ini.
+OSTREL_EXPORT SchemeStoreLocation SchemeStoreLocationOfAppDir(const QString& applicationDir);
 
 // A store for location; never null. An invalid location, or one whose store
 // cannot be made, gives a store that answers -1 and says why at a save. The

@@ -982,13 +982,24 @@ void TestAlarmSchemeDatabaseParser::loadThatStopsShortFails()
         holder = std::make_unique<RawDatabase>(dbPath());
         QVERIFY(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")));
     } else {
-        // Garbage over a stretch of pages near the end of the file, where the rows
-        // written last lie: their b-tree pages no longer parse.
+        // Garbage over the pages that hold the periods of the schemes read last
+        // (the audit rows written after them fill the end of the file): those
+        // b-tree pages no longer parse.
+        QStringList pages;
+        qint64 pageSize = 0;
+        {
+            RawDatabase raw(dbPath());
+            pages = raw.rows(QStringLiteral("select pageno from dbstat where name = 'AlarmDefenceTimeInfo' and "
+                                            "pagetype = 'leaf' order by pageno desc limit 4"));
+            pageSize = raw.value(QStringLiteral("pragma page_size")).toLongLong();
+        }
+        QCOMPARE(pages.size(), 4);
         QFile file(dbPath());
         QVERIFY(file.open(QIODevice::ReadWrite));
-        const qint64 size = file.size();
-        QVERIFY(file.seek(size - size / 4));
-        QVERIFY(file.write(QByteArray(int(size / 8), char(0xA5))) > 0);
+        for (const QString& page : qAsConst(pages)) {
+            QVERIFY(file.seek((page.toLongLong() - 1) * pageSize));
+            QVERIFY(file.write(QByteArray(int(pageSize), char(0xA5))) == pageSize);
+        }
         file.close();
     }
 

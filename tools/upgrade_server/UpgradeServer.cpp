@@ -90,6 +90,10 @@ struct UpgradeServer::Impl
     bool generated = true;
     std::string reply;
     std::int64_t holdAt = -1;
+    std::string replyEncoding;
+    int busyAnswers = 0;
+    int busyRetryAfter = -1;
+    std::int64_t bytesSent = 0;
     bool held = false;
     bool stopping = false;
     std::vector<VersionQueryRecord> queries;
@@ -175,6 +179,21 @@ void UpgradeServer::Impl::answerQuery(const httplib::Request& req, httplib::Resp
         res.set_content("refused", "text/plain");
         return;
     }
+    std::string encoding;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        encoding = replyEncoding;
+        if (busyAnswers > 0) {
+            --busyAnswers;
+            res.status = 503;
+            if (busyRetryAfter >= 0)
+                res.set_header("Retry-After", std::to_string(busyRetryAfter));
+            res.set_content("busy", "text/plain");
+            return;
+        }
+    }
+    if (!encoding.empty())
+        res.set_header("Content-Encoding", encoding);
     const std::string base = std::string(tls ? "https://" : "http://") + "127.0.0.1:" + std::to_string(port);
     res.set_content(currentReply(base), "application/json");
 }
@@ -223,7 +242,11 @@ void UpgradeServer::Impl::servePackage(const httplib::Request& req, httplib::Res
             stream->seekg(std::streamoff(offset));
             if (!stream->read(chunk.data(), std::streamsize(count)))
                 return false;
-            return sink.write(chunk.data(), chunk.size());
+            if (!sink.write(chunk.data(), chunk.size()))
+                return false;
+            std::lock_guard<std::mutex> lock(mutex);
+            bytesSent += std::int64_t(chunk.size());
+            return true;
         });
 }
 
@@ -313,6 +336,25 @@ void UpgradeServer::setVersionReply(const std::string& body)
     std::lock_guard<std::mutex> lock(d->mutex);
     d->generated = false;
     d->reply = body;
+}
+
+void UpgradeServer::setReplyEncoding(const std::string& encoding)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->replyEncoding = encoding;
+}
+
+void UpgradeServer::answerBusy(int times, int retryAfterSeconds)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->busyAnswers = times;
+    d->busyRetryAfter = retryAfterSeconds;
+}
+
+std::int64_t UpgradeServer::packageBytesSent() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->bytesSent;
 }
 
 void UpgradeServer::useGeneratedReply()

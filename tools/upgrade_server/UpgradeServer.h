@@ -71,6 +71,12 @@ public:
     bool signs() const;
 
     void setVersionReply(const std::string& body);
+    // Sent as the reply's Content-Encoding (for a reply set already encoded); empty: none.
+    void setReplyEncoding(const std::string& encoding);
+    // The next `times` version queries are answered 503, with Retry-After when retryAfterSeconds >= 0.
+    void answerBusy(int times, int retryAfterSeconds);
+    // Package bytes the server has handed to its connections.
+    std::int64_t packageBytesSent() const;
     void useGeneratedReply();
     std::string generatedReply() const;
 

@@ -50,13 +50,17 @@ bool isPartialFileName(const QString& name)
     return form.match(name).hasMatch();
 }
 
+qint64 statedPackageBytes(double statedMegabytes)
+{
+    const double stated = std::isfinite(statedMegabytes) ? std::clamp(statedMegabytes, 0.0, kMaxStatedMegabytes) : 0.0;
+    return qint64(std::ceil(stated * double(kMegabyte)));
+}
+
 qint64 packageByteLimit(qint64 signedBytes, double statedMegabytes, qint64 freeBytes)
 {
     qint64 limit = signedBytes;
     if (limit < 0) {
-        const double stated = std::isfinite(statedMegabytes) ? std::clamp(statedMegabytes, 0.0, kMaxStatedMegabytes)
-                                                             : 0.0;
-        const qint64 bytes = qint64(std::ceil(stated * double(kMegabyte)));
+        const qint64 bytes = statedPackageBytes(statedMegabytes);
         // Megabytes written with one decimal, or meant as 10^6 bytes: an eighth and a megabyte cover both.
         limit = bytes + bytes / 8 + kMegabyte;
     }

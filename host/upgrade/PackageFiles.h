@@ -23,6 +23,9 @@ QString partialFileName(const QString& id, const QString& sha256);
 // True for a name partialFileName can give.
 bool isPartialFileName(const QString& name);
 
+// The bytes a stated size (megabytes, from the reply) stands for; 0 for nonsense.
+qint64 statedPackageBytes(double statedMegabytes);
+
 // Bytes a package may have at most. A signed size is exact; otherwise the stated size
 // (megabytes, from the reply) with a margin for its rounding. Never more than the free
 // space leaves after a reserve for everything else on the volume.

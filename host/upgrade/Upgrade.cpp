@@ -360,12 +360,15 @@ UpgradeOpError CUpgrade::downloadOnePackage(const ModuleVersion& module)
 
     const QString expectedSha256 = signedRelease ? release.sha256 : module.strSha256.toLower();
     const qint64 signedBytes = signedRelease ? release.size : -1;
-    packageLimit = packageByteLimit(signedBytes, module.size, freeSpace(tmpDir));
-    if (signedRelease && packageLimit < signedBytes) {
-        debugLog() << "not enough free space in" << tmpDir << "for the" << signedBytes << "bytes of module"
+    // A package the disk cannot hold is not started: the signed size, else the stated one.
+    const qint64 freeBytes = freeSpace(tmpDir);
+    const qint64 neededBytes = signedRelease ? signedBytes : statedPackageBytes(module.size);
+    if (freeBytes - kFreeSpaceReserve < neededBytes) {
+        debugLog() << "not enough free space in" << tmpDir << "for the" << neededBytes << "bytes of module"
                    << module.strID;
         return UpgradeOpTestCanUpgradeFailed;
     }
+    packageLimit = packageByteLimit(signedBytes, module.size, freeBytes);
 
     // Only a package named by its checksum is continued: another release never is.
     const QString resumable = partialFileName(module.strID, expectedSha256);

@@ -128,50 +128,72 @@ std::string largeReply(qint64 bytes)
     return QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString();
 }
 
-// Peak resident bytes of one query with a 4 MiB reply, above the process just before
-// it. The server runs as a process of its own, so only the client is measured.
-void memoryOfALargeReply(const QString& dir)
+// A local upgrade server process answering with the reply file; gives its port.
+int startServerProcess(QProcess& server, const QString& dir, const QString& name, const std::string& reply)
 {
-    const std::string reply = largeReply(4 * 1024 * 1024);
-    QFile replyFile(dir + QStringLiteral("/large-reply.json"));
+    QFile replyFile(dir + QLatin1Char('/') + name + QStringLiteral(".json"));
     QFile keyFile(dir + QStringLiteral("/access-key"));
     if (!replyFile.open(QIODevice::WriteOnly) || !keyFile.open(QIODevice::WriteOnly))
-        return;
+        return -1;
     replyFile.write(reply.data(), qint64(reply.size()));
-    replyFile.close();
     keyFile.write(kAccessKey);
+    replyFile.close();
     keyFile.close();
     const int port = kovara::test::freeLoopbackPort();
-    QProcess server;
     server.start(QStringLiteral(UPGRADE_SERVER_PROGRAM),
                  {QStringLiteral("--packages"), dir, QStringLiteral("--access-key-file"), keyFile.fileName(),
                   QStringLiteral("--reply"), replyFile.fileName(), QStringLiteral("--port"), QString::number(port)});
     for (int i = 0; i < 200 && !kovara::test::acceptsConnections(port); ++i)
         QThread::msleep(50);
-    const QString client = dir + QStringLiteral("/large");
-    writeCluster(client, QStringLiteral("127.0.0.1:%1").arg(port));
+    return port;
+}
 
-    BenchEngine engine(client);
+// In a fresh process: a small query first (libcurl, the allocator and jsoncpp warm),
+// then the peak of one query with a 4 MiB reply above the resident size just before it.
+int memoryChild(const QString& smallClient, const QString& largeClient)
+{
     const QVector<ModuleVersion> local = installedModules({"KovaraAC"});
-    QVector<ModuleVersion> need;
-    QVector<ModuleVersion> offered;
-    engine.getUpdateModuleVersion(local, need, offered);  // warms libcurl, the allocator, jsoncpp
-    need = QVector<ModuleVersion>();
-    offered = QVector<ModuleVersion>();
+    {
+        BenchEngine warm(smallClient);
+        QVector<ModuleVersion> need;
+        QVector<ModuleVersion> offered;
+        warm.getUpdateModuleVersion(local, need, offered);
+    }
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
         std::printf("peak memory: /proc/self/clear_refs cannot reset the peak here\n");
-        return;
+        return 1;
     }
     clear.close();
     const qint64 idle = statusKiB("VmRSS:");
+    BenchEngine engine(largeClient);
+    QVector<ModuleVersion> need;
+    QVector<ModuleVersion> offered;
     const UpgradeOpError code = engine.getUpdateModuleVersion(local, need, offered);
     const qint64 peak = statusKiB("VmHWM:");
-    std::printf("peak memory of a query with a %.1f MiB reply (%d modules, code %d): %.1f MiB above idle (%.1f MiB)\n",
-                double(reply.size()) / 1048576.0, int(offered.size()), int(code), double(peak - idle) / 1024.0,
-                double(idle) / 1024.0);
-    server.terminate();
-    server.waitForFinished(5000);
+    std::printf("peak memory of a query with a 4 MiB reply (%d modules, code %d): %.1f MiB above idle (%.1f MiB)\n",
+                int(offered.size()), int(code), double(peak - idle) / 1024.0, double(idle) / 1024.0);
+    return 0;
+}
+
+void memoryOfALargeReply(const QString& dir)
+{
+    QProcess small;
+    QProcess large;
+    const int smallPort = startServerProcess(small, dir, QStringLiteral("small"), largeReply(4 * 1024));
+    const int largePort = startServerProcess(large, dir, QStringLiteral("large"), largeReply(4 * 1024 * 1024));
+    const QString smallClient = dir + QStringLiteral("/small");
+    const QString largeClient = dir + QStringLiteral("/large");
+    writeCluster(smallClient, QStringLiteral("127.0.0.1:%1").arg(smallPort));
+    writeCluster(largeClient, QStringLiteral("127.0.0.1:%1").arg(largePort));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-child"), smallClient, largeClient});
+    child.waitForFinished(120000);
+    for (QProcess* server : {&small, &large}) {
+        server->terminate();
+        server->waitForFinished(5000);
+    }
 }
 
 void nginxUnderLoad(const QString& dir, int seconds)
@@ -231,8 +253,14 @@ void nginxUnderLoad(const QString& dir, int seconds)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--memory-child") {
+        if (!qEnvironmentVariableIsSet("KOVARA_BENCH_VERBOSE"))
+            qInstallMessageHandler(quiet);
+        return memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     const int queries = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
     const int seconds = argc > 2 ? QByteArray(argv[2]).toInt() : 10;
+    // The memory child inherits the key through the environment.
     kovara::test::useRandomAttributeKey();
     qunsetenv(kovara::upgrade::ReleaseKeys::keyVariable);
     qInstallMessageHandler(quiet);
@@ -246,16 +274,43 @@ int main(int argc, char* argv[])
     }
     const kovara::test::ReleaseKeyPair keys = kovara::test::makeReleaseKeyPair();
 
-    // 1. Signed against unsigned, each against its own server and client folder.
+    // 1. Signed against unsigned: the same feed, once as kovara-release signed it and
+    // once with its release documents taken out, each against a client folder of its own.
+    kovara::tools::ReleaseDescription description;
+    for (const char* id : {"KovaraAC", "Davrune", "Tamsic", "Upgrade"})
+        description.modules.append({QLatin1String(id), QStringLiteral("2.0"), 20270301, QStringLiteral("notes"),
+                                    packages + QLatin1Char('/') + QLatin1String(id) + QStringLiteral(".7z")});
+    QString error;
+    const QString feed = dir.filePath(QStringLiteral("check-feed"));
+    if (!kovara::tools::writeReleaseFeed(description, keys.privatePem, feed, QString(),
+                                         QDateTime::currentDateTimeUtc(), error)) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(error));
+        return 1;
+    }
+    QFile feedReply(kovara::tools::feedReplyFile(feed));
+    feedReply.open(QIODevice::ReadOnly);
+    QJsonObject root = QJsonDocument::fromJson(feedReply.readAll()).object();
+    QJsonObject value = root.value(QStringLiteral("value")).toObject();
+    QJsonArray unsignedModules;
+    for (const QJsonValue& module : value.value(QStringLiteral("upgrade")).toArray()) {
+        QJsonObject object = module.toObject();
+        object.remove(QStringLiteral("Release"));
+        object.remove(QStringLiteral("Signature"));
+        unsignedModules.append(object);
+    }
+    value.insert(QStringLiteral("upgrade"), unsignedModules);
+    root.insert(QStringLiteral("value"), value);
     double medians[2] = {0, 0};
     for (int isSigned = 0; isSigned < 2; ++isSigned) {
         kovara::tools::UpgradeServerOptions options;
         options.key = kAccessKey;
-        options.packageDir = packages;
-        options.releaseDate = "20270301";
         if (isSigned)
-            options.signingKeyPem = keys.privatePem.toStdString();
+            options.feedDir = feed;
+        else
+            options.packageDir = packages;
         kovara::tools::UpgradeServer server(options);
+        if (!isSigned)
+            server.setVersionReply(QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString());
         server.start();
         const QString client = dir.filePath(isSigned ? QStringLiteral("signed") : QStringLiteral("unsigned"));
         writeCluster(client, QString::fromStdString(server.address()));
@@ -267,8 +322,87 @@ int main(int argc, char* argv[])
         checkToOffer(client, 10, isSigned);  // warm-up
         medians[isSigned] = checkToOffer(client, queries, isSigned);
     }
-    std::printf("check to offer, 4 modules, median of %d: unsigned %.3f ms, signed %.3f ms, ratio %.3f\n", queries,
-                medians[0], medians[1], medians[0] > 0 ? medians[1] / medians[0] : 0.0);
+    std::printf("check to offer, 4 modules, plain HTTP on loopback, median of %d: unsigned %.3f ms, signed %.3f ms, "
+                "ratio %.3f\n",
+                queries, medians[0], medians[1], medians[0] > 0 ? medians[1] / medians[0] : 0.0);
+
+    // The same over HTTPS, the scheme of every server not named "test" or "inter",
+    // from nginx serving each feed as it stands.
+    if (!kovara::test::NginxServer::program().isEmpty()) {
+        const QString unsignedFeed = dir.filePath(QStringLiteral("check-feed-unsigned"));
+        QDir().mkpath(unsignedFeed);
+        QFile unsignedReply(kovara::tools::feedReplyFile(unsignedFeed));
+        unsignedReply.open(QIODevice::WriteOnly);
+        unsignedReply.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+        unsignedReply.close();
+        kovara::test::TestCertificateAuthority ca(dir.filePath(QStringLiteral("check-ca.pem")), QStringLiteral("Bench CA"));
+        const QString cert = dir.filePath(QStringLiteral("check-server.pem"));
+        const QString certKey = dir.filePath(QStringLiteral("check-server.key"));
+        ca.issueServerCertificate("IP:127.0.0.1", cert, certKey);
+        qputenv("KOVARA_CA_BUNDLE", QFile::encodeName(ca.caFile()));
+        double https[2] = {0, 0};
+        for (int isSigned = 0; isSigned < 2; ++isSigned) {
+            kovara::test::NginxServer nginx;
+            if (!nginx.start(isSigned ? feed : unsignedFeed, QStringLiteral("/api/upgrade/version"), cert, certKey,
+                             error)) {
+                std::printf("check to offer over HTTPS: %s\n", qPrintable(error));
+                break;
+            }
+            const QString client = dir.filePath(isSigned ? QStringLiteral("signed-https") : QStringLiteral("unsigned-https"));
+            ServerClusterInfo info;
+            info.prefix = QStringLiteral("/api");
+            info.path = QStringLiteral("/upgrade/version");
+            info.key = QString::fromLatin1(kAccessKey);
+            info.servers = {{QStringLiteral("main"), nginx.address()}};
+            info.currServerIndex = 0;
+            QDir().mkpath(client + QStringLiteral("/Conf/System"));
+            kovara::upgrade::saveServerClusterInfo(info, client + QStringLiteral("/Conf/System/UpgradeServerCluster.xml"));
+            if (isSigned) {
+                QFile key(kovara::upgrade::ReleaseKeys::keyFile(client));
+                key.open(QIODevice::WriteOnly);
+                key.write(keys.publicPem);
+            }
+            checkToOffer(client, 10, isSigned);
+            https[isSigned] = checkToOffer(client, queries, isSigned);
+        }
+        std::printf("check to offer, 4 modules, HTTPS from nginx, median of %d: unsigned %.3f ms, signed %.3f ms, "
+                    "ratio %.3f\n",
+                    queries, https[0], https[1], https[0] > 0 ? https[1] / https[0] : 0.0);
+    }
+    {
+        // Where the difference goes: the key file read and the four signatures checked.
+        const QString client = dir.filePath(QStringLiteral("signed"));
+        const QByteArray release = QJsonDocument::fromJson([&] {
+                                       QFile f(kovara::tools::feedReplyFile(feed));
+                                       f.open(QIODevice::ReadOnly);
+                                       return f.readAll();
+                                   }())
+                                       .object()
+                                       .value(QStringLiteral("value"))
+                                       .toObject()
+                                       .value(QStringLiteral("upgrade"))
+                                       .toArray()
+                                       .at(0)
+                                       .toObject()
+                                       .value(QStringLiteral("Release"))
+                                       .toString()
+                                       .toUtf8();
+        const QString signature = kovara::test::withSignedRelease(ModuleVersion(), release, keys.privatePem).strSignature;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < queries; ++i) {
+            kovara::upgrade::ReleaseKeys ring;
+            ring.loadConfiguredKeys(kovara::upgrade::ReleaseKeys::keyFile(client));
+        }
+        const double load = double(clock.nsecsElapsed()) / 1e3 / queries;
+        kovara::upgrade::ReleaseKeys ring;
+        ring.loadConfiguredKeys(kovara::upgrade::ReleaseKeys::keyFile(client));
+        clock.restart();
+        for (int i = 0; i < queries; ++i)
+            ring.verify(release, signature);
+        std::printf("  of which: reading the key file %.1f us, one signature check %.1f us\n", load,
+                    double(clock.nsecsElapsed()) / 1e3 / queries);
+    }
 
     // 2. Peak memory of a 4 MiB reply.
     memoryOfALargeReply(dir.path());

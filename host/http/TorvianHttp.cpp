@@ -44,6 +44,7 @@ struct BoundedString
 {
     std::string* pText = nullptr;
     std::int64_t iLimit = 0;
+    CURL* pCurl = nullptr;
 };
 
 size_t writeBounded(void* pData, size_t iSize, size_t iCount, void* pUser)
@@ -52,6 +53,14 @@ size_t writeBounded(void* pData, size_t iSize, size_t iCount, void* pUser)
     const size_t iBytes = iSize * iCount;
     if (std::int64_t(pSink->pText->size() + iBytes) > pSink->iLimit)
         return 0;
+    // Room for the announced length at once: growing by doubling would hold up to
+    // twice the reply for a moment.
+    if (pSink->pText->empty()) {
+        curl_off_t iLength = -1;
+        if (curl_easy_getinfo(pSink->pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &iLength) == CURLE_OK
+            && iLength > 0 && iLength <= pSink->iLimit)
+            pSink->pText->reserve(size_t(iLength));
+    }
     pSink->pText->append(static_cast<const char*>(pData), iBytes);
     return iBytes;
 }
@@ -170,7 +179,7 @@ int CTorvianHttp::sc_get(const char* pszUrl, std::string& strResponse, bool bWit
         return 0;
     strResponse.clear();
     const std::int64_t iLimit = kovara::http::settingsOf(this).maxResponseBytes;
-    BoundedString bounded{&strResponse, iLimit};
+    BoundedString bounded{&strResponse, iLimit, curl};
     if (iLimit > 0) {
         prepareRequest(pszUrl, bWithHeader, &writeBounded, &bounded);
         // Refused at once when the announced length is already too long.

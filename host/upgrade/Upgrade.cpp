@@ -75,11 +75,17 @@ void logRefusal(const QString& id, const QString& reason)
     debugLog() << "module" << id << "is refused:" << reason.toUtf8().constData();
 }
 
-ReleaseRules rulesFor(const QString& appDir, const ModuleVersion& module, const QVector<ModuleVersion>& installed)
+ReleaseRules currentRules(const QString& appDir)
 {
     ReleaseRules rules;
     rules.channel = configuredReleaseChannel(appDir);
     rules.now = QDateTime::currentDateTimeUtc();
+    return rules;
+}
+
+ReleaseRules rulesFor(const ReleaseRules& base, const ModuleVersion& module, const QVector<ModuleVersion>& installed)
+{
+    ReleaseRules rules = base;
     for (const ModuleVersion& local : installed) {
         if (local.strID == module.strID && (!rules.hasInstalled || local.releaseDate > rules.installedReleaseDate)) {
             rules.hasInstalled = true;
@@ -249,11 +255,12 @@ UpgradeOpError CUpgrade::checkSignedReleases(const QVector<ModuleVersion>& modul
     if (state == ReleaseKeys::KeyState::NotConfigured || modules.isEmpty())
         return UpgradeOpSuccess;
     const QVector<ModuleVersion> installed = installedModules();
+    const ReleaseRules base = currentRules(appDir);
     for (const ModuleVersion& module : modules) {
         ReleaseDocument document;
         const QString reason = state == ReleaseKeys::KeyState::Unusable
                                    ? unusableKeyReason(keys)
-                                   : checkSignedRelease(module, keys, rulesFor(appDir, module, installed), document);
+                                   : checkSignedRelease(module, keys, rulesFor(base, module, installed), document);
         if (!reason.isEmpty()) {
             logRefusal(module.strID, reason);
             return UpgradeOpNetworkFailed;
@@ -341,7 +348,8 @@ UpgradeOpError CUpgrade::downloadOnePackage(const ModuleVersion& module)
     if (signedRelease) {
         const QString reason = keyState == ReleaseKeys::KeyState::Unusable
                                    ? unusableKeyReason(keys)
-                                   : checkSignedRelease(module, keys, rulesFor(appDir, module, installedModules()),
+                                   : checkSignedRelease(module, keys, rulesFor(currentRules(appDir), module,
+                                                                               installedModules()),
                                                         release);
         if (!reason.isEmpty()) {
             logRefusal(module.strID, reason);

@@ -156,13 +156,12 @@ bool parseJson(const QByteArray& body, Json::Value& root)
     }
 }
 
-bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverModules)
+namespace {
+
+// The reply's modules from its parsed document. Each element is released once read,
+// so the document and the records are not both held whole.
+bool readVersionReply(Json::Value& root, QVector<ModuleVersion>& serverModules)
 {
-    Json::Value root;
-    if (!parseJson(body, root)) {
-        debugLog() << "parse json failed!";
-        return false;
-    }
     // The reply is an object; any other document has nothing the query could read.
     if (!root.isObject()) {
         debugLog() << "json format error failed!";
@@ -173,12 +172,13 @@ bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverMod
         debugLog() << "get json error failed!";
         return false;
     }
-    const Json::Value value = member(root, "value");
+    Json::Value& value = root["value"];
     if (!value.isObject() && !value.isNull()) {
         debugLog() << "json format error failed!";
         return false;
     }
-    const Json::Value upgrade = member(value, "upgrade");
+    Json::Value none;
+    Json::Value& upgrade = value.isObject() ? value["upgrade"] : none;
     if (!upgrade.isArray() && !upgrade.isNull()) {
         debugLog() << "json format error failed!";
         return false;
@@ -189,9 +189,22 @@ bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverMod
             debugLog() << "json format error failed!";
             return false;
         }
+        upgrade[i] = Json::Value();
         serverModules.append(module);
     }
     return true;
+}
+
+}  // namespace
+
+bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverModules)
+{
+    Json::Value root;
+    if (!parseJson(body, root)) {
+        debugLog() << "parse json failed!";
+        return false;
+    }
+    return readVersionReply(root, serverModules);
 }
 
 void resolveModuleAddresses(const QString& queryAddress, QVector<ModuleVersion>& modules)
@@ -285,9 +298,17 @@ bool queryServerModules(const ServerClusterInfo& info, const HttpTimeouts& timeo
         }
         if (answeredIndex)
             *answeredIndex = index;
-        QVector<ModuleVersion> modules;
-        const bool parsed = parseVersionReply(body, modules);
+        // The body goes as soon as it is parsed: a reply of megabytes is held once at a time.
+        Json::Value root;
+        const bool wellFormed = parseJson(body, root);
         body.clear();
+        if (!wellFormed) {
+            debugLog() << "parse json failed!";
+            return false;
+        }
+        QVector<ModuleVersion> modules;
+        const bool parsed = readVersionReply(root, modules);
+        root = Json::Value();
         resolveModuleAddresses(address, modules);
         serverModules += modules;
         return parsed;

@@ -34,8 +34,33 @@ QByteArray strictBase64(const QByteArray& text)
     return decoded ? decoded.decoded : QByteArray();
 }
 
+// The DER of an Ed25519 SubjectPublicKeyInfo is this prefix and the 32 key bytes. Read
+// directly, it costs nothing; OpenSSL 3's general decoder takes about a millisecond.
+const char kEd25519SpkiPrefix[] = "\x30\x2a\x30\x05\x06\x03\x2b\x65\x70\x03\x21\x00";
+constexpr int kEd25519SpkiPrefixBytes = 12;
+
+EVP_PKEY* readEd25519Pem(const QByteArray& pem)
+{
+    const QByteArray begin = "-----BEGIN PUBLIC KEY-----";
+    const QByteArray end = "-----END PUBLIC KEY-----";
+    const QByteArray trimmed = pem.trimmed();
+    if (!trimmed.startsWith(begin) || !trimmed.endsWith(end))
+        return nullptr;
+    QByteArray body = trimmed.mid(begin.size(), trimmed.size() - begin.size() - end.size());
+    body.replace('\n', QByteArray()).replace('\r', QByteArray());
+    const QByteArray der = strictBase64(body);
+    if (der.size() != kEd25519SpkiPrefixBytes + kPublicKeyBytes
+        || !der.startsWith(QByteArray(kEd25519SpkiPrefix, kEd25519SpkiPrefixBytes)))
+        return nullptr;
+    return EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                       reinterpret_cast<const uchar*>(der.constData()) + kEd25519SpkiPrefixBytes,
+                                       size_t(kPublicKeyBytes));
+}
+
 EVP_PKEY* readPemPublicKey(const QByteArray& pem)
 {
+    if (EVP_PKEY* key = readEd25519Pem(pem))
+        return key;
     const std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())));
     if (!bio)
         return nullptr;

@@ -7,6 +7,8 @@
 #include "host/upgrade/release/ReleaseKeys.h"
 #include "tests/support/UpgradeTestSupport.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <openssl/evp.h>
@@ -65,6 +67,7 @@ private slots:
     void signedRelease_data();
     void signedRelease();
     void signedPackage();
+    void opensslCommandLineSignsAsTheEngineChecks();
     void moduleIdsAsFileNames_data();
     void moduleIdsAsFileNames();
     void byteLimits_data();
@@ -243,6 +246,39 @@ void TestReleaseRules::signedPackage()
     QCOMPARE(checkSignedPackage(document, 1235, kSha), QStringLiteral("package has 1235 bytes, the release 1234"));
     QCOMPARE(checkSignedPackage(document, 1234, QString(64, QLatin1Char('f'))),
              QStringLiteral("package does not match the signed Sha256"));
+}
+
+// What a release engineer does by hand: the openssl command line signs the document's
+// bytes, and the engine takes the signature.
+void TestReleaseRules::opensslCommandLineSignsAsTheEngineChecks()
+{
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("release-key.pem"));
+    const QString text = dir.filePath(QStringLiteral("release.txt"));
+    QFile keyFile(key);
+    QFile textFile(text);
+    QVERIFY(keyFile.open(QIODevice::WriteOnly) && keyFile.write(m_signer.privatePem) == m_signer.privatePem.size());
+    QVERIFY(textFile.open(QIODevice::WriteOnly) && textFile.write(goodText()) == goodText().size());
+    keyFile.close();
+    textFile.close();
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"),
+                                              QStringLiteral("-inkey"), key, QStringLiteral("-in"), text});
+    QVERIFY(openssl.waitForFinished(60000));
+    QCOMPARE(openssl.exitCode(), 0);
+    const QByteArray signature = openssl.readAllStandardOutput();
+    QCOMPARE(signature.size(), 64);
+
+    ModuleVersion signedElement = element();
+    signedElement.strRelease = QString::fromUtf8(goodText());
+    signedElement.strSignature = QString::fromLatin1(signature.toBase64());
+    ReleaseKeys keys;
+    QVERIFY(keys.setPublicKeys(m_signer.publicPem));
+    ReleaseRules rules;
+    rules.channel = QStringLiteral("stable");
+    rules.now = QDateTime(QDate(2027, 6, 1), QTime(0, 0), Qt::UTC);
+    ReleaseDocument document;
+    QCOMPARE(checkSignedRelease(signedElement, keys, rules, document), QString());
 }
 
 void TestReleaseRules::moduleIdsAsFileNames_data()

@@ -12,10 +12,9 @@
 #include "bench/common/BenchStats.h"
 
 #include "host/upgrade/config/ServerClusterInfo.h"
+#include "host/upgrade/release/ReleaseCheck.h"
 #include "host/upgrade/release/ReleaseKeys.h"
-#include "tests/support/HttpTestServer.h"
-#include "tests/support/NginxServer.h"
-#include "tests/support/UpgradeTestSupport.h"
+#include "tools/release/NginxFeedServer.h"
 #include "tools/release/ReleaseFeed.h"
 #include "tools/upgrade_server/UpgradeServer.h"
 
@@ -29,6 +28,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,6 +50,42 @@ public:
 };
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+QByteArray runOpenssl(const QStringList& arguments)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), arguments);
+    openssl.waitForFinished(60000);
+    return openssl.readAllStandardOutput();
+}
+
+struct KeyPair
+{
+    QByteArray privatePem;
+    QByteArray publicPem;
+};
+
+// A release key pair made with the openssl command line, as a release engineer would.
+KeyPair makeKeyPair(const QString& dir)
+{
+    const QString file = dir + QStringLiteral("/release-key.pem");
+    runOpenssl({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"), QStringLiteral("-out"),
+                file});
+    QFile key(file);
+    key.open(QIODevice::ReadOnly);
+    return {key.readAll(), runOpenssl({QStringLiteral("pkey"), QStringLiteral("-in"), file, QStringLiteral("-pubout")})};
+}
+
+// A self-signed server certificate for 127.0.0.1, which the client is told to trust.
+bool makeCertificate(const QString& cert, const QString& key)
+{
+    runOpenssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
+                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    return QFileInfo(cert).size() > 0;
+}
 
 bool writeCluster(const QString& app, const QString& address)
 {
@@ -139,11 +176,11 @@ int startServerProcess(QProcess& server, const QString& dir, const QString& name
     keyFile.write(kAccessKey);
     replyFile.close();
     keyFile.close();
-    const int port = kovara::test::freeLoopbackPort();
+    const int port = kovara::tools::freeLoopbackPort();
     server.start(QStringLiteral(UPGRADE_SERVER_PROGRAM),
                  {QStringLiteral("--packages"), dir, QStringLiteral("--access-key-file"), keyFile.fileName(),
                   QStringLiteral("--reply"), replyFile.fileName(), QStringLiteral("--port"), QString::number(port)});
-    for (int i = 0; i < 200 && !kovara::test::acceptsConnections(port); ++i)
+    for (int i = 0; i < 200 && !kovara::tools::acceptsConnections(port); ++i)
         QThread::msleep(50);
     return port;
 }
@@ -199,7 +236,7 @@ void memoryOfALargeReply(const QString& dir)
 void nginxUnderLoad(const QString& dir, int seconds)
 {
     const QString wrk = QStandardPaths::findExecutable(QStringLiteral("wrk"));
-    if (wrk.isEmpty() || kovara::test::NginxServer::program().isEmpty()) {
+    if (wrk.isEmpty() || kovara::tools::NginxFeedServer::program().isEmpty()) {
         std::printf("nginx under load: wrk or nginx is not installed (scripts/deps.sh)\n");
         return;
     }
@@ -215,7 +252,7 @@ void nginxUnderLoad(const QString& dir, int seconds)
         package.close();
         description.modules.append({QLatin1String(id), QStringLiteral("2.0"), 20270301, QStringLiteral("notes"), file});
     }
-    const kovara::test::ReleaseKeyPair keys = kovara::test::makeReleaseKeyPair();
+    const KeyPair keys = makeKeyPair(dir);
     QString error;
     const QString feed = dir + QStringLiteral("/feed");
     if (!kovara::tools::writeReleaseFeed(description, keys.privatePem, feed, QString(),
@@ -223,11 +260,10 @@ void nginxUnderLoad(const QString& dir, int seconds)
         std::printf("nginx under load: %s\n", qPrintable(error));
         return;
     }
-    kovara::test::TestCertificateAuthority ca(dir + QStringLiteral("/ca.pem"), QStringLiteral("Bench CA"));
     const QString cert = dir + QStringLiteral("/server.pem");
     const QString certKey = dir + QStringLiteral("/server.key");
-    ca.issueServerCertificate("IP:127.0.0.1", cert, certKey);
-    kovara::test::NginxServer nginx;
+    makeCertificate(cert, certKey);
+    kovara::tools::NginxFeedServer nginx;
     if (!nginx.start(feed, QStringLiteral("/api/upgrade/version"), cert, certKey, error)) {
         std::printf("nginx under load: %s\n", qPrintable(error));
         return;
@@ -260,8 +296,8 @@ int main(int argc, char* argv[])
     }
     const int queries = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
     const int seconds = argc > 2 ? QByteArray(argv[2]).toInt() : 10;
-    // The memory child inherits the key through the environment.
-    kovara::test::useRandomAttributeKey();
+    // A random attribute key for the cluster files; the memory child inherits it.
+    qputenv("KOVARA_ATTRIBUTE_KEY", QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0').repeated(4));
     qunsetenv(kovara::upgrade::ReleaseKeys::keyVariable);
     qInstallMessageHandler(quiet);
     QTemporaryDir dir;
@@ -272,7 +308,7 @@ int main(int argc, char* argv[])
         package.open(QIODevice::WriteOnly);
         package.write(QByteArray(256 * 1024, 'p'));
     }
-    const kovara::test::ReleaseKeyPair keys = kovara::test::makeReleaseKeyPair();
+    const KeyPair keys = makeKeyPair(dir.path());
 
     // 1. Signed against unsigned: the same feed, once as kovara-release signed it and
     // once with its release documents taken out, each against a client folder of its own.
@@ -300,17 +336,18 @@ int main(int argc, char* argv[])
     }
     value.insert(QStringLiteral("upgrade"), unsignedModules);
     root.insert(QStringLiteral("value"), value);
+    const QString unsignedFeed = dir.filePath(QStringLiteral("check-feed-unsigned"));
+    QDir().mkpath(unsignedFeed);
+    QFile unsignedReply(kovara::tools::feedReplyFile(unsignedFeed));
+    unsignedReply.open(QIODevice::WriteOnly);
+    unsignedReply.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    unsignedReply.close();
     double medians[2] = {0, 0};
     for (int isSigned = 0; isSigned < 2; ++isSigned) {
         kovara::tools::UpgradeServerOptions options;
         options.key = kAccessKey;
-        if (isSigned)
-            options.feedDir = feed;
-        else
-            options.packageDir = packages;
+        options.feedDir = isSigned ? feed : unsignedFeed;
         kovara::tools::UpgradeServer server(options);
-        if (!isSigned)
-            server.setVersionReply(QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString());
         server.start();
         const QString client = dir.filePath(isSigned ? QStringLiteral("signed") : QStringLiteral("unsigned"));
         writeCluster(client, QString::fromStdString(server.address()));
@@ -328,21 +365,14 @@ int main(int argc, char* argv[])
 
     // The same over HTTPS, the scheme of every server not named "test" or "inter",
     // from nginx serving each feed as it stands.
-    if (!kovara::test::NginxServer::program().isEmpty()) {
-        const QString unsignedFeed = dir.filePath(QStringLiteral("check-feed-unsigned"));
-        QDir().mkpath(unsignedFeed);
-        QFile unsignedReply(kovara::tools::feedReplyFile(unsignedFeed));
-        unsignedReply.open(QIODevice::WriteOnly);
-        unsignedReply.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
-        unsignedReply.close();
-        kovara::test::TestCertificateAuthority ca(dir.filePath(QStringLiteral("check-ca.pem")), QStringLiteral("Bench CA"));
+    if (!kovara::tools::NginxFeedServer::program().isEmpty()) {
         const QString cert = dir.filePath(QStringLiteral("check-server.pem"));
         const QString certKey = dir.filePath(QStringLiteral("check-server.key"));
-        ca.issueServerCertificate("IP:127.0.0.1", cert, certKey);
-        qputenv("KOVARA_CA_BUNDLE", QFile::encodeName(ca.caFile()));
+        makeCertificate(cert, certKey);
+        qputenv("KOVARA_CA_BUNDLE", QFile::encodeName(cert));
         double https[2] = {0, 0};
         for (int isSigned = 0; isSigned < 2; ++isSigned) {
-            kovara::test::NginxServer nginx;
+            kovara::tools::NginxFeedServer nginx;
             if (!nginx.start(isSigned ? feed : unsignedFeed, QStringLiteral("/api/upgrade/version"), cert, certKey,
                              error)) {
                 std::printf("check to offer over HTTPS: %s\n", qPrintable(error));
@@ -387,7 +417,7 @@ int main(int argc, char* argv[])
                                        .value(QStringLiteral("Release"))
                                        .toString()
                                        .toUtf8();
-        const QString signature = kovara::test::withSignedRelease(ModuleVersion(), release, keys.privatePem).strSignature;
+        const QString signature = kovara::tools::signBase64(keys.privatePem, release);
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < queries; ++i) {
@@ -400,8 +430,12 @@ int main(int argc, char* argv[])
         clock.restart();
         for (int i = 0; i < queries; ++i)
             ring.verify(release, signature);
-        std::printf("  of which: reading the key file %.1f us, one signature check %.1f us\n", load,
-                    double(clock.nsecsElapsed()) / 1e3 / queries);
+        const double verify = double(clock.nsecsElapsed()) / 1e3 / queries;
+        clock.restart();
+        for (int i = 0; i < queries; ++i)
+            kovara::upgrade::configuredReleaseChannel(client);
+        std::printf("  of which: reading the key file %.1f us, one signature check %.1f us, the channel %.1f us\n",
+                    load, verify, double(clock.nsecsElapsed()) / 1e3 / queries);
     }
 
     // 2. Peak memory of a 4 MiB reply.

@@ -6,7 +6,7 @@
 #include "host/upgrade/release/ReleaseKeys.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/NginxServer.h"
+#include "tools/release/NginxFeedServer.h"
 #include "tests/support/UpgradeTestSupport.h"
 
 #include <QProcess>
@@ -15,7 +15,7 @@
 #include <QtTest>
 
 using kovara::test::EngineUnderTest;
-using kovara::test::NginxServer;
+using kovara::tools::NginxFeedServer;
 
 namespace {
 
@@ -66,7 +66,7 @@ private:
 
 void TestFeedOnNginx::initTestCase()
 {
-    if (NginxServer::program().isEmpty())
+    if (NginxFeedServer::program().isEmpty())
         QSKIP("nginx is not installed (scripts/deps.sh installs it)");
     QVERIFY2(!kovara::test::systemSevenZip().isEmpty(), "7z is needed (p7zip-full)");
     QVERIFY(m_dir.isValid());
@@ -119,7 +119,7 @@ void TestFeedOnNginx::upgradesThroughNginxOverHttps()
     QByteArray output;
     QCOMPARE(runReleaseTool(releaseArguments(), &output), 0);
 
-    NginxServer nginx;
+    NginxFeedServer nginx;
     QString error;
     QVERIFY2(nginx.start(m_dir.filePath(QStringLiteral("feed")), kQueryPath, m_cert, m_certKey, error),
              qPrintable(error));

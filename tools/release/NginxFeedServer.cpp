@@ -1,4 +1,4 @@
-#include "tests/support/NginxServer.h"
+#include "tools/release/NginxFeedServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace kovara::test {
+namespace kovara::tools {
 
 namespace {
 
@@ -49,14 +49,14 @@ bool acceptsConnections(int port)
     return connected;
 }
 
-NginxServer::NginxServer() = default;
+NginxFeedServer::NginxFeedServer() = default;
 
-NginxServer::~NginxServer()
+NginxFeedServer::~NginxFeedServer()
 {
     stop();
 }
 
-QString NginxServer::program()
+QString NginxFeedServer::program()
 {
     const QString found = QStandardPaths::findExecutable(QStringLiteral("nginx"));
     if (!found.isEmpty())
@@ -64,18 +64,18 @@ QString NginxServer::program()
     return QStandardPaths::findExecutable(QStringLiteral("nginx"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
 }
 
-QString NginxServer::address() const
+QString NginxFeedServer::address() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
-QString NginxServer::accessLog() const
+QString NginxFeedServer::accessLog() const
 {
     QFile log(m_run.filePath(QStringLiteral("access.log")));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
-bool NginxServer::start(const QString& feedDir, const QString& queryPath, const QString& certFile,
+bool NginxFeedServer::start(const QString& feedDir, const QString& queryPath, const QString& certFile,
                         const QString& keyFile, QString& error)
 {
     QFile templateFile(QStringLiteral(KOVARA_NGINX_FEED_CONF));
@@ -91,7 +91,7 @@ bool NginxServer::start(const QString& feedDir, const QString& queryPath, const 
         .replace(QStringLiteral("@CERT_KEY@"), keyFile)
         .replace(QStringLiteral("@FEED@"), feedDir)
         .replace(QStringLiteral("@QUERY_PATH@"), queryPath);
-    // Tests run as root; the workers then read the test's private folders as root too.
+    // As root (tests run so), the workers read the caller's private folders as root too.
     if (::geteuid() == 0)
         config.prepend(QStringLiteral("user root;\n"));
     const QString configFile = m_run.filePath(QStringLiteral("nginx.conf"));
@@ -123,7 +123,7 @@ bool NginxServer::start(const QString& feedDir, const QString& queryPath, const 
     return false;
 }
 
-void NginxServer::stop()
+void NginxFeedServer::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
@@ -134,4 +134,4 @@ void NginxServer::stop()
     }
 }
 
-}  // namespace kovara::test
+}  // namespace kovara::tools

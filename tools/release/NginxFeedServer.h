@@ -4,18 +4,18 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace kovara::test {
+namespace kovara::tools {
 
 // A real nginx on 127.0.0.1 serving a feed written by kovara-release over HTTPS with
 // the repository's configuration (tools/release/nginx/kovara-feed.conf), in the
-// foreground as a child of the test; stopped when the object goes.
-class NginxServer
+// foreground as a child of the caller (a test, a benchmark); stopped when the object goes.
+class NginxFeedServer
 {
 public:
-    NginxServer();
-    ~NginxServer();
-    NginxServer(const NginxServer&) = delete;
-    NginxServer& operator=(const NginxServer&) = delete;
+    NginxFeedServer();
+    ~NginxFeedServer();
+    NginxFeedServer(const NginxFeedServer&) = delete;
+    NginxFeedServer& operator=(const NginxFeedServer&) = delete;
 
     // The nginx program, or empty when it is not installed.
     static QString program();
@@ -41,4 +41,4 @@ int freeLoopbackPort();
 // True when something accepts connections at 127.0.0.1:port.
 bool acceptsConnections(int port);
 
-}  // namespace kovara::test
+}  // namespace kovara::tools

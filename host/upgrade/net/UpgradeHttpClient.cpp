@@ -151,7 +151,8 @@ int CUpgradeHttpClient::download(const QString& url, const DownloadSink& sink)
     http->sc_setContinueDownloadPosition(sink.resumeOffset);
     const CURLcode code = http->sc_get(url.toUtf8().constData(), static_cast<const wchar_t*>(nullptr), false);
     debugLog() << kCurlCodeLabel << int(code) << " URL: " << url;
-    logStatus(url, false);
+    if (code != CURLE_OK)
+        logStatus(url, false);
     if (code == CURLE_OK)
         return 0;
     return code == CURLE_WRITE_ERROR ? 2 : 1;

@@ -10,6 +10,7 @@ PACKAGES=(
     libcurl4-openssl-dev libssl-dev openssl libjsoncpp-dev libsqlite3-dev
     libcpp-httplib-dev
     p7zip-full
+    nginx wrk zlib1g-dev
     xvfb x11-apps x11-utils imagemagick
     fonts-wqy-microhei
 )

@@ -18,6 +18,11 @@
         <source>The last upgrade could not be installed; the previous version is still in use.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../../suite/Davrune/DavrunePlugin.cpp" line="41"/>
+        <source>An interrupted upgrade left a journal that could not be used. Nothing was undone; the journal and the backup of the replaced files were kept in %1. Check the client, then delete that folder.</source>
+        <translation>An interrupted upgrade left a journal that could not be used. Nothing was undone; the journal and the backup of the replaced files were kept in %1. Check the client, then delete that folder.</translation>
+    </message>
 </context>
 <context>
     <name>MailSettingsDialog</name>

@@ -18,6 +18,11 @@
         <source>The last upgrade could not be installed; the previous version is still in use.</source>
         <translation>上次升级未能安装，仍在使用之前的版本。</translation>
     </message>
+    <message>
+        <location filename="../../suite/Davrune/DavrunePlugin.cpp" line="41"/>
+        <source>An interrupted upgrade left a journal that could not be used. Nothing was undone; the journal and the backup of the replaced files were kept in %1. Check the client, then delete that folder.</source>
+        <translation>一次中断的升级留下了无法使用的日志。未撤销任何内容；日志和被替换文件的备份保存在 %1。请检查客户端，然后删除该文件夹。</translation>
+    </message>
 </context>
 <context>
     <name>MailSettingsDialog</name>

@@ -129,16 +129,20 @@ void ShellWindow::RunUnattendedUpgrade(const QString& recordFile, const QString&
     UpgradeDialog dialog(QApplication::applicationDirPath(), this);
     bool install = false;
     connect(&dialog, &UpgradeDialog::InstallRequested, this, [&install] { install = true; });
-    // Presses what the operator would press next, once each step has ended.
+    // Presses what the operator would press next, once each step has ended. Each step
+    // is tried once: a refused or failed download ends the run with what the dialog says,
+    // it is never pressed again.
     QTimer driver;
-    connect(&driver, &QTimer::timeout, &dialog, [&dialog] {
+    bool downloadPressed = false;
+    connect(&driver, &QTimer::timeout, &dialog, [&dialog, &downloadPressed] {
         if (!dialog.IsIdle())
             return;
         auto* download = dialog.findChild<QPushButton*>(QStringLiteral("downloadButton"));
         auto* installButton = dialog.findChild<QPushButton*>(QStringLiteral("installButton"));
-        if (download->isEnabled())
+        if (download->isEnabled() && !downloadPressed) {
+            downloadPressed = true;
             download->click();
-        else if (installButton->isEnabled())
+        } else if (installButton->isEnabled())
             installButton->click();
         else
             dialog.close();

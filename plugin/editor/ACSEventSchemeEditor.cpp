@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStandardItem>
 #include <QScopedValueRollback>
@@ -128,6 +129,7 @@ void ACSEventSchemeEditor::Init(Tamsic::ManagerRegistry* registry)
     ConnectControls();
 
     CreateShortcuts();
+    SetupKeyboard();
 
     OnOptionBtnClicked();
     OnTabBtnClicked();
@@ -637,6 +639,8 @@ void ACSEventSchemeEditor::UpdateControls()
 
 bool ACSEventSchemeEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && OnArrowKey(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == ui->treeAlarmIn->viewport() && event->type() == QEvent::Resize) {
         const bool bResult = QFrame::eventFilter(watched, event);
         FitAlarmInColumns();

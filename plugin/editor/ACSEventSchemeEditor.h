@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -17,6 +18,7 @@ class ACSEventCopyToPopup;
 class ACSEventNotifyEditor;
 class ChangedMarkDelegate;
 class QAbstractButton;
+class QKeyEvent;
 class QAlarmDefenceTimeEditor;
 class QAlarmOutEditor;
 class QTimer;
@@ -112,6 +114,9 @@ public slots:
     void OnRevert();
     // Takes in what other clients saved since the page last looked.
     void OnCheckStore();
+    // The menu of an event row (copy and paste the whole scheme).
+    void OnEventRowMenu(int iType, QPoint globalPos);
+    void OnAlarmInMenu(const QPoint& point);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -123,6 +128,14 @@ private:
     void CreateDeviceTree();
     void CreateSubEditors();
     void CreateShortcuts();
+    // Tab order, arrow keys, accessible names, the scheme clipboard (ACSEventSchemePageKeys.cpp).
+    void SetupKeyboard();
+    bool OnArrowKey(QObject* watched, const QKeyEvent* event);
+    // The key of event type iType of the source on show; false when there is none.
+    bool KeyOfType(int iType, AlarmSchemeKey& key) const;
+    void CopySchemeOfType(int iType);
+    void PasteSchemeOnType(int iType);
+    void ShowSchemeMenu(int iType, const QPoint& globalPos);
     void FillEventLists();
     void ConnectControls();
     void FitAlarmInColumns();

@@ -25,11 +25,23 @@ inline DayBarColours DisarmedColours()
     return DayBarColours{QColor(QStringLiteral("#5E6B5C")), QColor(QStringLiteral("#8A949E"))};
 }
 
+// What the keyboard shows on a focused bar: a frame, the cursor's line, and the
+// selection.
+struct KeyOverlay
+{
+    bool bFocused = false;
+    int iCursorSecond = 0;
+    bool bSelection = false;
+    DefenceTimeMath::SecondRange selection;
+};
+
 // Paints a bar of the given size: the periods widened to whole cells, the preview
-// of a running drag (drawn filled, or erased to show the bar's background), and
-// the 25 hour lines. preview is ignored unless it is dragging.
+// of a running drag (drawn filled, or erased to show the bar's background), the
+// 25 hour lines, and the keyboard's marks when the bar has the focus. preview is
+// ignored unless it is dragging.
 void PaintDayBar(QPainter& painter, const QSize& size, const AlarmDefenceTime_t& periods,
-                 const DefenceTimeMath::DragState& preview, const DayBarColours& colours);
+                 const DefenceTimeMath::DragState& preview, const DayBarColours& colours,
+                 const KeyOverlay& keys = KeyOverlay());
 
 struct RulerColours
 {

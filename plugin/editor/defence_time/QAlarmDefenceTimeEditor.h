@@ -47,6 +47,8 @@ public slots:
     void OnEditing(QAlarmDayEditor* editor);
     void OnEditReady(QAlarmDayEditor* editor);
     void OnBtnClicked();
+    void OnFocusNeighbour(QAlarmDayEditor* editor, int iStep);
+    void OnPasteDays(int iDays, AlarmDefenceTime_t periods);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +67,10 @@ private:
     bool IsLinked(const QAlarmDayEditor* editor) const;
     QVector<QAlarmDayEditor*> LinkedDays() const;
     void PlaceRuler();
+    void OnWeekMenu(const QPoint& point);
+    void CopyWeek();
+    void PasteWeek();
+    void DescribeLocks();
 
     Ui::QAlarmDefenceTimeEditor* ui;
     QAlarmDayItem* m_ruler = nullptr;

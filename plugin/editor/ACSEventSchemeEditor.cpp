@@ -130,6 +130,7 @@ void ACSEventSchemeEditor::Init(Tamsic::ManagerRegistry* registry)
 
     CreateShortcuts();
     SetupKeyboard();
+    SetupBulkSelection();
 
     OnOptionBtnClicked();
     OnTabBtnClicked();
@@ -258,6 +259,8 @@ void ACSEventSchemeEditor::ConnectControls()
             &ACSEventSchemeEditor::OnTimeEdited);
     connect(m_defenceTimeEditor, &QAlarmDefenceTimeEditor::SignalWeekEdited, this,
             &ACSEventSchemeEditor::OnWeekEdited);
+    connect(m_defenceTimeEditor, &QAlarmDefenceTimeEditor::SignalTemplatesMenu, this,
+            &ACSEventSchemeEditor::OnTemplatesMenu);
 
     connect(m_document, &SchemeDoc::SchemeDocument::SignalRecordsChanged, this,
             &ACSEventSchemeEditor::OnRecordsChanged);
@@ -556,6 +559,7 @@ void ACSEventSchemeEditor::LoadCurrent()
     RefreshMarks();
     ShowRecord(bKey ? m_document->Record(key) : AlarmInfo());
     UpdateControls();
+    UpdateHeader();
 }
 
 void ACSEventSchemeEditor::ShowRecord(const AlarmInfo& info)
@@ -577,7 +581,7 @@ void ACSEventSchemeEditor::OnOpenStatusChanged(bool bOpen)
         return;
     AlarmInfo info = m_document->Record(key);
     info.bOpen = bOpen;
-    ApplyEdit(info, bOpen ? tr("Arm") : tr("Disarm"), -1);
+    ApplyPart(PartArmed, info, bOpen ? tr("Arm") : tr("Disarm"), -1);
     m_defenceTimeEditor->SetArmed(bOpen);
 }
 

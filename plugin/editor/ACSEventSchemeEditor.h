@@ -2,6 +2,7 @@
 
 #include <AlarmScheme/AlarmInfo.h>
 #include <AlarmScheme/StoredSchemes.h>
+#include <AlarmScheme/WeekTemplate.h>
 #include "plugin/editor/SchemePageRules.h"
 
 #include <QFrame>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +60,13 @@ public:
         TabNotify = 0,
         TabAlarmOut = 1,
         TabDefenceTime = 2,
+    };
+    // The part of a scheme one operator action changes.
+    enum EditPart : int {
+        PartArmed,
+        PartNotify,
+        PartOutputs,
+        PartWeek,
     };
 
     explicit ACSEventSchemeEditor(QWidget* parent = nullptr);
@@ -117,6 +126,10 @@ public slots:
     // The menu of an event row (copy and paste the whole scheme).
     void OnEventRowMenu(int iType, QPoint globalPos);
     void OnAlarmInMenu(const QPoint& point);
+    // Several doors selected in the device tree are edited together.
+    void OnTreeSelectionChanged();
+    void OnTreeMenu(const QPoint& point);
+    void OnTemplatesMenu(QPoint globalPos);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -161,9 +174,17 @@ private:
     void OnLinksEdited();
     void OnTimeEdited();
     void OnWeekEdited();
-    // Applies what the editors show for one part of the scheme on screen.
-    bool ApplyEdit(const AlarmInfo& info, const QString& strAction, int iTab,
+    // Gives one part of shown to the scheme on screen, or to the chosen event of
+    // every selected door, as one step (ACSEventSchemePageBulk.cpp).
+    bool ApplyPart(EditPart part, const AlarmInfo& shown, const QString& strAction, int iTab,
                    const QString& strMergeId = QString());
+    // The schemes an edit goes to: the one on screen, or one per selected door.
+    QList<AlarmSchemeKey> TargetKeys() const;
+    void SetupBulkSelection();
+    // Names what is edited above the switch, and where selected doors differ.
+    void UpdateHeader();
+    bool ApplyTemplate(const WeekTemplate& weekTemplate);
+    void SaveWeekAsTemplate();
     SchemeDoc::EditPlace CurrentPlace(int iTab) const;
     QString StepText(const QString& strAction, const AlarmSchemeKey& key) const;
     void OnRecordsChanged(const QList<AlarmSchemeKey>& keys);
@@ -202,6 +223,8 @@ private:
     // Devices that left the site while the page ran: their schemes' removal is
     // confirmed before a save writes it.
     QSet<int64_t> m_removedDevices;
+    // The doors selected in the device tree, as event source ids, in order.
+    QStringList m_bulkDoors;
     // False when the stored schemes could not be read: a save could then write
     // over schemes the page never saw, so Save is refused.
     bool m_schemesLoaded = false;

@@ -52,6 +52,9 @@ QAlarmDefenceTimeEditor::QAlarmDefenceTimeEditor(QWidget* parent)
         OnWeekMenu(ui->label->mapToGlobal(point));
     });
     ui->label->setToolTip(tr("Right-click to copy or paste the whole week."));
+    connect(ui->btnTemplates, &QAbstractButton::clicked, this, [this] {
+        emit SignalTemplatesMenu(ui->btnTemplates->mapToGlobal(QPoint(0, ui->btnTemplates->height())));
+    });
     DescribeLocks();
 }
 

@@ -2,6 +2,7 @@
 
 #include <AlarmScheme/AlarmDefenceTime.h>
 
+#include <QPoint>
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
@@ -40,6 +41,8 @@ signals:
     // The operator changed the week: a stroke (on every linked day at once) or the
     // detail dialog's OK. Setting a week from code says nothing.
     void SignalWeekEdited();
+    // The week templates button: the owner shows what templates offer there.
+    void SignalTemplatesMenu(QPoint globalPos);
 
 public slots:
     void OnCopySettingToOthers(int iDays, AlarmDefenceTime_t periods);

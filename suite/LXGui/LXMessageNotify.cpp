@@ -1,5 +1,7 @@
 #include <LXGui/LXMessageNotify.h>
 
+#include "suite/LXGui/ErrorNoticeArea.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -70,14 +72,52 @@ void LXMessageNotify::AddTextNotification(const QString& strText)
     QTimer::singleShot(kShowMs, fade, [fade] { fade->start(); });
 }
 
+void LXMessageNotify::AddErrorNotification(const QString& strText, const QString& strKey)
+{
+    m_shownErrors.append(strText);
+    if (!strKey.isEmpty())
+        CloseErrorNotification(strKey);
+    // A notice drawn in a dialog would go with the dialog: the notice window comes first.
+    QWidget* window = m_window.data();
+    if (!window && QApplication::activeWindow())
+        window = QApplication::activeWindow()->window();
+    ErrorNoticeArea::For(window)->Add(strText, strKey);
+}
+
+void LXMessageNotify::CloseErrorNotification(const QString& strKey)
+{
+    if (strKey.isEmpty())
+        return;
+    for (QWidget* notice : ErrorNoticeArea::AllNotices()) {
+        if (ErrorNoticeArea::KeyOf(notice) == strKey)
+            static_cast<ErrorNoticeArea*>(notice->parentWidget())->Remove(notice);
+    }
+}
+
+void LXMessageNotify::SetNotificationWindow(QWidget* window)
+{
+    m_window = window;
+}
+
 QStringList LXMessageNotify::ShownNotifications() const
 {
     return m_shown;
 }
 
+QStringList LXMessageNotify::ShownErrorNotifications() const
+{
+    return m_shownErrors;
+}
+
 void LXMessageNotify::ClearShownNotifications()
 {
     m_shown.clear();
+    m_shownErrors.clear();
+}
+
+QList<QWidget*> LXMessageNotify::OpenErrorNotices() const
+{
+    return ErrorNoticeArea::AllNotices();
 }
 
 QWidget* LXMessageNotify::CurrentNotice() const

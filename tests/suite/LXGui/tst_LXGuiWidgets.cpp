@@ -44,6 +44,8 @@ private slots:
     void customDialogCentralWidget();
     void customDialogCloseButton();
     void notifications();
+    void errorNoticesStayUntilDismissed();
+    void errorNoticesByKey();
 };
 
 void TestLXGuiWidgets::switchSetToggle_data()
@@ -259,6 +261,85 @@ void TestLXGuiWidgets::notifications()
     QCOMPARE(notify.ShownNotifications(),
              QStringList({QStringLiteral("At 2 row, the end time is earlier than the start time."),
                           QStringLiteral("You do not have system config right.")}));
+}
+
+namespace {
+
+QStringList NoticeTexts(const QList<QWidget*>& notices)
+{
+    QStringList texts;
+    for (QWidget* notice : notices)
+        texts << notice->findChild<QLabel*>(QStringLiteral("lblNoticeText"))->text();
+    return texts;
+}
+
+}  // namespace
+
+void TestLXGuiWidgets::errorNoticesStayUntilDismissed()
+{
+    LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
+    notify.ClearShownNotifications();
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    notify.SetNotificationWindow(&window);
+
+    notify.AddErrorNotification(QStringLiteral("The event schemes could not be saved: The disk is full."));
+    notify.AddErrorNotification(QStringLiteral("The site file could not be read."));
+    // The same failure again is not stacked twice.
+    notify.AddErrorNotification(QStringLiteral("The event schemes could not be saved: The disk is full."));
+    QCOMPARE(NoticeTexts(notify.OpenErrorNotices()),
+             QStringList({QStringLiteral("The site file could not be read."),
+                          QStringLiteral("The event schemes could not be saved: The disk is full.")}));
+    QCOMPARE(notify.ShownErrorNotifications().size(), 3);
+    QVERIFY(notify.ShownNotifications().isEmpty());
+
+    // Longer than a passing notice lives, drawn inside the window's lower right corner.
+    QTest::qWait(4500);
+    QList<QWidget*> open = notify.OpenErrorNotices();
+    QCOMPARE(open.size(), 2);
+    for (QWidget* notice : open) {
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->window(), &window);
+        const QRect inWindow(notice->mapTo(&window, QPoint(0, 0)), notice->size());
+        QVERIFY(window.rect().contains(inWindow));
+        QVERIFY(inWindow.right() > window.width() / 2);
+    }
+    // The corner follows the window.
+    window.resize(800, 600);
+    QTRY_VERIFY(open.last()->mapTo(&window, QPoint(0, 0)).y() > 400);
+
+    auto* close = open.first()->findChild<QAbstractButton*>(QStringLiteral("btnCloseNotice"));
+    QVERIFY(close);
+    QCOMPARE(close->toolTip(), QStringLiteral("Dismiss"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCOMPARE(NoticeTexts(notify.OpenErrorNotices()),
+             QStringList{QStringLiteral("The event schemes could not be saved: The disk is full.")});
+    notify.OpenErrorNotices().first()->findChild<QAbstractButton*>(QStringLiteral("btnCloseNotice"))->click();
+    QVERIFY(notify.OpenErrorNotices().isEmpty());
+    notify.SetNotificationWindow(nullptr);
+}
+
+// A notice about one thing (the site file) is replaced by the next about it, and
+// closed when the cause has gone; other notices stay.
+void TestLXGuiWidgets::errorNoticesByKey()
+{
+    LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    notify.SetNotificationWindow(&window);
+
+    notify.AddErrorNotification(QStringLiteral("Store unreadable."));
+    notify.AddErrorNotification(QStringLiteral("Site: unterminated string."), QStringLiteral("site"));
+    notify.AddErrorNotification(QStringLiteral("Site: device 2 has no id."), QStringLiteral("site"));
+    QCOMPARE(NoticeTexts(notify.OpenErrorNotices()),
+             QStringList({QStringLiteral("Store unreadable."), QStringLiteral("Site: device 2 has no id.")}));
+    notify.CloseErrorNotification(QStringLiteral("site"));
+    notify.CloseErrorNotification(QStringLiteral("nothing of that key"));
+    QCOMPARE(NoticeTexts(notify.OpenErrorNotices()), QStringList{QStringLiteral("Store unreadable.")});
+    notify.SetNotificationWindow(nullptr);
 }
 
 QTEST_MAIN(TestLXGuiWidgets)

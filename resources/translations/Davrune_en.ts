@@ -100,67 +100,87 @@
 <context>
     <name>ShellWindow</name>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="31"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="39"/>
         <source>No module pages are loaded yet.</source>
         <translation>No module pages are loaded yet.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="44"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="54"/>
         <source>&amp;System</source>
         <translation>&amp;System</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="58"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="68"/>
         <source>&amp;Restart</source>
         <translation>&amp;Restart</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="61"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="71"/>
         <source>Re&amp;load</source>
         <translation>Re&amp;load</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="64"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="74"/>
         <source>&amp;Check for Updates...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="67"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="77"/>
         <source>&amp;Upgrade</source>
         <translation>&amp;Upgrade</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="70"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="80"/>
         <source>&amp;Mail Settings...</source>
         <translation>&amp;Mail Settings...</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="73"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="83"/>
         <source>&amp;Quit</source>
         <translation>&amp;Quit</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="74"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="84"/>
         <source>Ctrl+Q</source>
         <translation>Ctrl+Q</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="160"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="110"/>
+        <source>The site file %1 is in use again. Devices it adds are shown after System &gt; Reload.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="125"/>
+        <source>Some entries of the site file %1 could not be used and are not shown: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="128"/>
+        <source>The site file %1 could not be used: %2. The devices shown are those of its last good version until the file is mended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="132"/>
+        <source>The site file %1 could not be read: %2. No devices can be shown until the file is mended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="213"/>
         <source>No downloaded upgrade is waiting to be installed.</source>
         <translation>No downloaded upgrade is waiting to be installed.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="165"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="218"/>
         <source>Install the downloaded upgrade now? The client closes and starts again when it is done.</source>
         <translation>Install the downloaded upgrade now? The client closes and starts again when it is done.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="194"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="247"/>
         <source>The mail settings could not be saved to %1.</source>
         <translation>The mail settings could not be saved to %1.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="227"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="280"/>
         <source>Some changes on a page have not been saved. Save them now?</source>
         <translation type="unfinished"></translation>
     </message>

@@ -100,67 +100,87 @@
 <context>
     <name>ShellWindow</name>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="31"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="39"/>
         <source>No module pages are loaded yet.</source>
         <translation>尚未加载任何模块页面。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="44"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="54"/>
         <source>&amp;System</source>
         <translation>系统(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="58"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="68"/>
         <source>&amp;Restart</source>
         <translation>重启(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="61"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="71"/>
         <source>Re&amp;load</source>
         <translation>重新加载(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="64"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="74"/>
         <source>&amp;Check for Updates...</source>
         <translation>检查更新(&amp;C)...</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="67"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="77"/>
         <source>&amp;Upgrade</source>
         <translation>升级(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="70"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="80"/>
         <source>&amp;Mail Settings...</source>
         <translation>邮件设置(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="73"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="83"/>
         <source>&amp;Quit</source>
         <translation>退出(&amp;Q)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="74"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="84"/>
         <source>Ctrl+Q</source>
         <translation>Ctrl+Q</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="160"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="110"/>
+        <source>The site file %1 is in use again. Devices it adds are shown after System &gt; Reload.</source>
+        <translation>站点文件 %1 已恢复使用。其中新增的设备将在“系统 &gt; 重新加载”后显示。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="125"/>
+        <source>Some entries of the site file %1 could not be used and are not shown: %2.</source>
+        <translation>站点文件 %1 中有些条目无法使用，未予显示：%2。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="128"/>
+        <source>The site file %1 could not be used: %2. The devices shown are those of its last good version until the file is mended.</source>
+        <translation>无法使用站点文件 %1：%2。在修复该文件之前，显示的是其上一个完好版本中的设备。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="132"/>
+        <source>The site file %1 could not be read: %2. No devices can be shown until the file is mended.</source>
+        <translation>无法读取站点文件 %1：%2。在修复该文件之前无法显示任何设备。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="213"/>
         <source>No downloaded upgrade is waiting to be installed.</source>
         <translation>没有等待安装的已下载升级。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="165"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="218"/>
         <source>Install the downloaded upgrade now? The client closes and starts again when it is done.</source>
         <translation>现在安装已下载的升级吗？客户端将关闭，安装完成后重新启动。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="194"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="247"/>
         <source>The mail settings could not be saved to %1.</source>
         <translation>邮件设置无法保存到 %1。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="227"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="280"/>
         <source>Some changes on a page have not been saved. Save them now?</source>
         <translation>页面上有未保存的修改，是否现在保存？</translation>
     </message>

@@ -17,15 +17,17 @@ class QWidget;
 //   notice replaces the one still showing. For what went as asked ("Saved.").
 // - AddErrorNotification(text, key): a failure notice. It stays until the operator
 //   closes it with its close button (object name "btnCloseNotice"), so a reason
-//   read late is not lost. Failure notices stack in the lower right corner of the
-//   notice window (below), newest last, and move with it; the same text is never
-//   shown twice at once. A non-empty key names what the notice is about (say
-//   "site"): a new notice with that key takes the place of the one showing.
+//   read late is not lost. Failure notices stack one under the other, newest
+//   last, in the notice area (below); the same text is never shown twice at once.
+//   A non-empty key names what the notice is about (say "site"): a new notice
+//   with that key takes the place of the one showing.
 // - CloseErrorNotification(key) closes the failure notice of that key, if one is
 //   showing: for when the cause is gone (the file is readable again).
-// - SetNotificationWindow(window): the window failure notices are drawn in (the
-//   main window sets itself). Without one, the active window is taken, else a
-//   frame of their own over the primary screen.
+// - SetNotificationArea(area): a widget of the main window's layout that failure
+//   notices are laid out in; it grows with them, so they push the page aside
+//   instead of covering its buttons (the main window keeps one above its pages).
+//   Without one, they float in the lower right corner of the active window, else
+//   in a frame of their own over the primary screen.
 // - GUI thread only. Texts arrive translated; the notices add only the close
 //   button's tooltip ("Dismiss", context "LXMessageNotify").
 class LXGUI_EXPORT LXMessageNotify
@@ -34,7 +36,7 @@ public:
     void AddTextNotification(const QString& strText);
     void AddErrorNotification(const QString& strText, const QString& strKey = QString());
     void CloseErrorNotification(const QString& strKey);
-    void SetNotificationWindow(QWidget* window);
+    void SetNotificationArea(QWidget* area);
 
     // --- Test seams ---------------------------------------------------------
     // Every passing text shown since the last ClearShownNotifications, oldest first.
@@ -53,7 +55,7 @@ private:
     LXMessageNotify() = default;
 
     QPointer<QWidget> m_notice;
-    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_area;
     QStringList m_shown;
     QStringList m_shownErrors;
 };

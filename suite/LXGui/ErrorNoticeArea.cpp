@@ -36,18 +36,35 @@ QPointer<ErrorNoticeArea>& ScreenArea()
 
 }  // namespace
 
-ErrorNoticeArea* ErrorNoticeArea::For(QWidget* window)
+ErrorNoticeArea* ErrorNoticeArea::In(QWidget* place)
+{
+    if (auto* area = place->findChild<ErrorNoticeArea*>(QLatin1String(kAreaName),
+                                                        Qt::FindDirectChildrenOnly))
+        return area;
+    if (!place->layout()) {
+        auto* layout = new QVBoxLayout(place);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    auto* area = new ErrorNoticeArea(place, false);
+    place->layout()->addWidget(area);
+    return area;
+}
+
+ErrorNoticeArea* ErrorNoticeArea::Over(QWidget* window)
 {
     if (!window) {
         QPointer<ErrorNoticeArea>& area = ScreenArea();
         if (!area)
-            area = new ErrorNoticeArea(nullptr);
+            area = new ErrorNoticeArea(nullptr, true);
         return area;
     }
-    if (auto* area = window->findChild<ErrorNoticeArea*>(QLatin1String(kAreaName),
-                                                         Qt::FindDirectChildrenOnly))
-        return area;
-    return new ErrorNoticeArea(window);
+    const auto areas = window->findChildren<ErrorNoticeArea*>(QLatin1String(kAreaName),
+                                                              Qt::FindDirectChildrenOnly);
+    for (ErrorNoticeArea* area : areas) {
+        if (area->m_bFloating)
+            return area;
+    }
+    return new ErrorNoticeArea(window, true);
 }
 
 QList<QWidget*> ErrorNoticeArea::AllNotices()
@@ -66,15 +83,18 @@ QList<QWidget*> ErrorNoticeArea::AllNotices()
     return notices;
 }
 
-ErrorNoticeArea::ErrorNoticeArea(QWidget* window) : QWidget(window)
+ErrorNoticeArea::ErrorNoticeArea(QWidget* parent, bool bFloating)
+    : QWidget(parent), m_bFloating(bFloating)
 {
     setObjectName(QLatin1String(kAreaName));
     setStyleSheet(QLatin1String(kStyle));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    if (window) {
-        window->installEventFilter(this);
+    layout->setSpacing(bFloating ? 8 : 1);
+    if (!bFloating) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    } else if (parent) {
+        parent->installEventFilter(this);
     } else {
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -156,6 +176,10 @@ void ErrorNoticeArea::Place()
         hide();
         return;
     }
+    if (!m_bFloating) {
+        show();
+        return;
+    }
     QWidget* window = parentWidget();
     QRect room = window ? window->rect() : QRect();
     if (!window) {
@@ -174,7 +198,8 @@ void ErrorNoticeArea::Place()
 
 bool ErrorNoticeArea::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && layout()->count() > 0)
+    if (m_bFloating && watched == parentWidget() && event->type() == QEvent::Resize
+        && layout()->count() > 0)
         Place();
     return QWidget::eventFilter(watched, event);
 }

@@ -4,17 +4,21 @@
 #include <QString>
 #include <QWidget>
 
-// Where failure notices stack: a column in the lower right corner of a window,
-// kept there as the window is resized, or a frame of its own over the primary
-// screen when there is no window. Each notice stays until its close button is
-// pressed (or it is closed by key); the area hides itself when it holds none.
+// Where failure notices stack, one under the other: laid out in a place the
+// window keeps for them (taking room from what lies beside, so nothing is
+// covered), or floating in the lower right corner of a window and kept there as
+// it is resized, or in a frame of their own over the primary screen. Each notice
+// stays until its close button is pressed (or it is closed by key); the area
+// hides itself when it holds none.
 class ErrorNoticeArea : public QWidget
 {
     Q_OBJECT
 
 public:
-    // The area drawn in window (made on first use), or the screen's when window is null.
-    static ErrorNoticeArea* For(QWidget* window);
+    // The area laid out in place (made on first use, added to place's layout).
+    static ErrorNoticeArea* In(QWidget* place);
+    // The area floating over window, or over the screen when window is null.
+    static ErrorNoticeArea* Over(QWidget* window);
     // Every notice open now, in whichever area, oldest first within an area.
     static QList<QWidget*> AllNotices();
 
@@ -29,7 +33,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit ErrorNoticeArea(QWidget* window);
+    ErrorNoticeArea(QWidget* parent, bool bFloating);
     QWidget* MakeNotice(const QString& strText, const QString& strKey);
     void Place();
+
+    bool m_bFloating;
 };

@@ -77,11 +77,13 @@ void LXMessageNotify::AddErrorNotification(const QString& strText, const QString
     m_shownErrors.append(strText);
     if (!strKey.isEmpty())
         CloseErrorNotification(strKey);
-    // A notice drawn in a dialog would go with the dialog: the notice window comes first.
-    QWidget* window = m_window.data();
-    if (!window && QApplication::activeWindow())
-        window = QApplication::activeWindow()->window();
-    ErrorNoticeArea::For(window)->Add(strText, strKey);
+    // A notice drawn in a dialog would go with the dialog: the main window's place comes first.
+    if (m_area) {
+        ErrorNoticeArea::In(m_area)->Add(strText, strKey);
+        return;
+    }
+    QWidget* window = QApplication::activeWindow();
+    ErrorNoticeArea::Over(window ? window->window() : nullptr)->Add(strText, strKey);
 }
 
 void LXMessageNotify::CloseErrorNotification(const QString& strKey)
@@ -94,9 +96,9 @@ void LXMessageNotify::CloseErrorNotification(const QString& strKey)
     }
 }
 
-void LXMessageNotify::SetNotificationWindow(QWidget* window)
+void LXMessageNotify::SetNotificationArea(QWidget* area)
 {
-    m_window = window;
+    m_area = area;
 }
 
 QStringList LXMessageNotify::ShownNotifications() const

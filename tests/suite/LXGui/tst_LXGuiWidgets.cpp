@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,6 +48,7 @@ private slots:
     void notifications();
     void errorNoticesStayUntilDismissed();
     void errorNoticesByKey();
+    void errorNoticesTakeRoomInTheirArea();
 };
 
 void TestLXGuiWidgets::switchSetToggle_data()
@@ -279,11 +282,11 @@ void TestLXGuiWidgets::errorNoticesStayUntilDismissed()
 {
     LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
     notify.ClearShownNotifications();
+    // Without an area of their own they float over the active window.
     QWidget window;
     window.resize(500, 400);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    notify.SetNotificationWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 
     notify.AddErrorNotification(QStringLiteral("The event schemes could not be saved: The disk is full."));
     notify.AddErrorNotification(QStringLiteral("The site file could not be read."));
@@ -318,7 +321,40 @@ void TestLXGuiWidgets::errorNoticesStayUntilDismissed()
              QStringList{QStringLiteral("The event schemes could not be saved: The disk is full.")});
     notify.OpenErrorNotices().first()->findChild<QAbstractButton*>(QStringLiteral("btnCloseNotice"))->click();
     QVERIFY(notify.OpenErrorNotices().isEmpty());
-    notify.SetNotificationWindow(nullptr);
+}
+
+// In the area a window keeps for them, notices push its content aside: the button
+// below stays where it can be pressed.
+void TestLXGuiWidgets::errorNoticesTakeRoomInTheirArea()
+{
+    LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* area = new QWidget(&window);
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* page = new QWidget(&window);
+    auto* save = new QPushButton(QStringLiteral("Save"), page);
+    save->move(10, 10);
+    column->addWidget(area);
+    column->addWidget(page, 1);
+    window.resize(500, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    notify.SetNotificationArea(area);
+
+    notify.AddErrorNotification(QStringLiteral("The event schemes could not be saved: The store file is read-only."));
+    QWidget* notice = notify.OpenErrorNotices().value(0);
+    QVERIFY(notice);
+    QTRY_VERIFY(area->height() > 20);
+    const QRect noticeRect(notice->mapTo(&window, QPoint(0, 0)), notice->size());
+    const QRect saveRect(save->mapTo(&window, QPoint(0, 0)), save->size());
+    QVERIFY(notice->isVisible());
+    QVERIFY(!noticeRect.intersects(saveRect));
+    QVERIFY(noticeRect.width() > 400);
+
+    notice->findChild<QAbstractButton*>(QStringLiteral("btnCloseNotice"))->click();
+    QTRY_COMPARE(area->height(), 0);
+    notify.SetNotificationArea(nullptr);
 }
 
 // A notice about one thing (the site file) is replaced by the next about it, and
@@ -328,8 +364,7 @@ void TestLXGuiWidgets::errorNoticesByKey()
     LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
     QWidget window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    notify.SetNotificationWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 
     notify.AddErrorNotification(QStringLiteral("Store unreadable."));
     notify.AddErrorNotification(QStringLiteral("Site: unterminated string."), QStringLiteral("site"));
@@ -339,7 +374,6 @@ void TestLXGuiWidgets::errorNoticesByKey()
     notify.CloseErrorNotification(QStringLiteral("site"));
     notify.CloseErrorNotification(QStringLiteral("nothing of that key"));
     QCOMPARE(NoticeTexts(notify.OpenErrorNotices()), QStringList{QStringLiteral("Store unreadable.")});
-    notify.SetNotificationWindow(nullptr);
 }
 
 QTEST_MAIN(TestLXGuiWidgets)

@@ -150,7 +150,8 @@ void ACSEventSchemeEditor::LoadStore()
         AlarmSchemeManager::Instance()->GetSchemeStore()->LoadStoredSchemes(&stored) == 0;
     m_document->Load(stored);
     if (!m_schemesLoaded)
-        LXSingleton<LXMessageNotify>::Instance().AddTextNotification(NotLoadedText());
+        LXSingleton<LXMessageNotify>::Instance().AddErrorNotification(NotLoadedText(),
+                                                                      QStringLiteral("scheme-load"));
     LoadCurrent();
     UpdateControls();
 }

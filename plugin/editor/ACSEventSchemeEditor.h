@@ -104,6 +104,8 @@ public:
     {
         return bDevice ? m_changedNodes.devices.contains(iNodeId) : m_changedNodes.doors.contains(iNodeId);
     }
+    // Gives a template's week to the event on show, or of every selected door.
+    bool ApplyTemplate(const WeekTemplate& weekTemplate);
     // The copy-to dialog while it is open.
     ACSEventCopyToPopup* CopyToPopup() const;
 
@@ -183,7 +185,6 @@ private:
     void SetupBulkSelection();
     // Names what is edited above the switch, and where selected doors differ.
     void UpdateHeader();
-    bool ApplyTemplate(const WeekTemplate& weekTemplate);
     void SaveWeekAsTemplate();
     SchemeDoc::EditPlace CurrentPlace(int iTab) const;
     QString StepText(const QString& strAction, const AlarmSchemeKey& key) const;

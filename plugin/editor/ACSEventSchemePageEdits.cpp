@@ -23,6 +23,7 @@
 #include <SKVR/IDeviceManager.h>
 
 #include <QAbstractProxyModel>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QStandardItem>
@@ -161,7 +162,11 @@ bool ACSEventSchemeEditor::SelectTreeNode(int64_t iNodeId, bool bChannel)
         index = proxy->mapFromSource(index);
     if (!index.isValid())
         return false;
-    view->setCurrentIndex(index);
+    // A door among several selected stays with them: the selection is kept.
+    if (view->selectionModel()->isSelected(index))
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else
+        view->setCurrentIndex(index);
     view->scrollTo(index);
     OnGroupTreeFocusChanged();
     return true;

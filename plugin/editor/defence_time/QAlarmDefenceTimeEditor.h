@@ -36,6 +36,9 @@ public:
     QAlarmDayItem* Ruler() const { return m_ruler; }
     // Greys the week while the event is disarmed (it stays editable).
     void SetArmed(bool bArmed);
+    // The whole week to and from the clipboard, as the week title's menu does.
+    void CopyWeek();
+    void PasteWeek();
 
 signals:
     // The operator changed the week: a stroke (on every linked day at once) or the
@@ -71,8 +74,6 @@ private:
     QVector<QAlarmDayEditor*> LinkedDays() const;
     void PlaceRuler();
     void OnWeekMenu(const QPoint& point);
-    void CopyWeek();
-    void PasteWeek();
     void DescribeLocks();
 
     Ui::QAlarmDefenceTimeEditor* ui;

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStandardItem>
@@ -393,6 +394,8 @@ void ACSEventSchemeEditor::LoadAlarmInTree(const QString& strId)
     for (const auto& input : qAsConst(inputs)) {
         auto* child = new QTreeWidgetItem(top, QStringList(input.first));
         child->setData(0, Qt::UserRole, input.second);
+        // The name is cut at the column's width: the tip gives it whole, with its device.
+        child->setToolTip(0, NameOf(device.strName) + QStringLiteral(" \u203a ") + input.first);
         child->setIcon(0, QIcon(QString::fromLatin1(kAlarmInIcon)));
         tree->setItemWidget(child, 1, NewMarkCell());
     }
@@ -646,6 +649,8 @@ bool ACSEventSchemeEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && OnArrowKey(watched, static_cast<QKeyEvent*>(event)))
         return true;
+    if (event->type() == QEvent::FocusIn)
+        TabToCheckedButton(watched, static_cast<QFocusEvent*>(event));
     if (watched == ui->treeAlarmIn->viewport() && event->type() == QEvent::Resize) {
         const bool bResult = QFrame::eventFilter(watched, event);
         FitAlarmInColumns();

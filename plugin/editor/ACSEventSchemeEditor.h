@@ -20,6 +20,7 @@ class ACSEventCopyToPopup;
 class ACSEventNotifyEditor;
 class ChangedMarkDelegate;
 class QAbstractButton;
+class QFocusEvent;
 class QKeyEvent;
 class QAlarmDefenceTimeEditor;
 class QAlarmOutEditor;
@@ -146,6 +147,7 @@ private:
     // Tab order, arrow keys, accessible names, the scheme clipboard (ACSEventSchemePageKeys.cpp).
     void SetupKeyboard();
     bool OnArrowKey(QObject* watched, const QKeyEvent* event);
+    void TabToCheckedButton(QObject* watched, const QFocusEvent* event);
     // The key of event type iType of the source on show; false when there is none.
     bool KeyOfType(int iType, AlarmSchemeKey& key) const;
     void CopySchemeOfType(int iType);

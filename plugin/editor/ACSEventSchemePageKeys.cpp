@@ -16,6 +16,8 @@
 #include <LXGui/LXSwitchButton.h>
 #include <SKVR/GroupTreeCtrl.h>
 
+#include <QButtonGroup>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -104,9 +106,23 @@ bool ACSEventSchemeEditor::OnArrowKey(QObject* watched, const QKeyEvent* event)
     const int next = shown.indexOf(button) + step;
     if (next < 0 || next >= shown.size())
         return true;
-    shown.at(next)->setFocus(Qt::TabFocusReason);
     shown.at(next)->click();
+    shown.at(next)->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void ACSEventSchemeEditor::TabToCheckedButton(QObject* watched, const QFocusEvent* event)
+{
+    // Tab stops at a group of buttons once, on the checked one, as it does on radio buttons.
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || button->isChecked() ||
+        (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason))
+        return;
+    for (QButtonGroup* group : {ui->buttonGroupType, ui->buttonGroupTab}) {
+        QAbstractButton* checked = group->checkedButton();
+        if (group->buttons().contains(button) && checked && !checked->isHidden())
+            checked->setFocus(event->reason());
+    }
 }
 
 // --- Whole schemes on the clipboard -------------------------------------------------

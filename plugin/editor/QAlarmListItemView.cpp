@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 QAlarmListItemView::QAlarmListItemView(QWidget* parent)
@@ -113,6 +114,28 @@ void QAlarmListItemView::keyPressEvent(QKeyEvent* event)
         return;
     rows.at(next)->setChecked(true);
     OnGroupBtnClicked(rows.at(next));
+}
+
+void QAlarmListItemView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    ShowFocus(true);
+}
+
+void QAlarmListItemView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    ShowFocus(false);
+}
+
+void QAlarmListItemView::ShowFocus(bool bFocus)
+{
+    for (QAbstractButton* row : m_group.buttons()) {
+        row->setProperty("listFocus", bFocus);
+        // A property the style sheet reads takes effect after a new polish.
+        row->style()->unpolish(row);
+        row->style()->polish(row);
+    }
 }
 
 bool QAlarmListItemView::eventFilter(QObject* watched, QEvent* event)

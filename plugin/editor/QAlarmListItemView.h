@@ -50,10 +50,14 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAlarmListItem* FindByText(const QString& strText) const;
+    // Marks the rows while the list holds the focus, so the checked one shows it.
+    void ShowFocus(bool bFocus);
     QAlarmListItem* FindByType(int iType) const;
 
     std::unique_ptr<Ui::QAlarmListItemView> ui;

@@ -106,11 +106,17 @@ void PaintRuler(QPainter& painter, const QSize& size, const QFont& font, bool bE
         painter.drawLine(x, bottom - 2, x, bottom);
     }
     QFont labelFont = font;
-    labelFont.setPointSize(9);
+    labelFont.setPointSize(8);
     painter.setFont(labelFont);
     painter.setPen(bEnabled ? colours.label : colours.labelDisabled);
     const QFontMetrics metrics(labelFont);
+    const int step = RulerLabelStep(barWidth, metrics.horizontalAdvance(QStringLiteral("24")));
     for (int hour = 0; hour <= HoursPerDay; ++hour) {
+        if (hour % step != 0 && hour != HoursPerDay)
+            continue;
+        // The last label before 24 steps aside when it would touch it.
+        if (hour != HoursPerDay && hour + step > HoursPerDay && HoursPerDay - hour < step)
+            continue;
         const QString text = QString::number(hour);
         const int textWidth = metrics.horizontalAdvance(text);
         painter.drawText(RulerLabelX(hour, barWidth, textWidth), 10, text);

@@ -108,6 +108,7 @@ private slots:
     void removedDevicesSchemesAreConfirmedBeforeSaving();
     void viewingAVanishedOutputIsNoChange();
     void dayOfMorePeriodsThanTheDialogShows();
+    void tabWalksThePageInOrder();
     void schemeCopiedAndPastedAcrossDoors();
     void manyDoorsEditedAsOneStep();
     void templatesKeptAndApplied();
@@ -489,6 +490,48 @@ void tst_SchemePageEditing::dayOfMorePeriodsThanTheDialogShows()
     QVERIFY(bChecked);
     QCOMPARE(m_page->Document()->Record(qMakePair(kMainEntrance, 10)).defenceTimes[kMonday].size(), 8);
     QVERIFY(!m_page->HasUnsavedChanges());
+}
+
+// --- The keyboard -------------------------------------------------------------------
+
+// Tab from the device tree reaches every control of the door's page in reading
+// order, and arrows move between the group buttons and between the tabs.
+void tst_SchemePageEditing::tabWalksThePageInOrder()
+{
+    QVERIFY(m_driver.Arm(QStringLiteral("Main Entrance:10")));
+    m_driver.Button(QStringLiteral("btnDefTime"))->click();
+    QApplication::setActiveWindow(m_page.get());
+    m_page->DeviceTree()->GetTreeView()->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        walked << (focus ? focus->objectName() : QStringLiteral("<none>"));
+        if (focus && focus->objectName() == QLatin1String("btnSave"))
+            break;
+    }
+    // A group of buttons is one stop (its arrows move within it), as radio buttons are.
+    QVERIFY2(walked.mid(0, 4) == (QStringList{"btnAlarm", "listAlarm", "btnOpenStatus", "btnDefTime"}),
+             qPrintable(walked.join(QLatin1Char(' '))));
+    // Then the week: the locks, each day's bar and its detail button, the templates,
+    // and the buttons that can act now.
+    QCOMPARE(walked.count(QStringLiteral("wndDisplay")), 7);
+    QCOMPARE(walked.count(QStringLiteral("btnDetail")), 7);
+    QVERIFY2(walked.mid(walked.size() - 5) ==
+                 (QStringList{"btnTemplates", "btnUndo", "btnRevert", "btnCopyTo", "btnSave"}),
+             qPrintable(walked.join(QLatin1Char(' '))));
+
+    // Arrows: from the Alarm group down to Abnormal, and from the last tab back.
+    m_driver.Button(QStringLiteral("btnAlarm"))->setFocus();
+    QTest::keyClick(m_driver.Button(QStringLiteral("btnAlarm")), Qt::Key_Down);
+    QVERIFY(m_driver.Button(QStringLiteral("btnAbnormal"))->isChecked());
+    QTest::keyClick(m_driver.Button(QStringLiteral("btnDefTime")), Qt::Key_Left);
+    QVERIFY(m_driver.Button(QStringLiteral("btnAlarmOut"))->isChecked());
+    // Up and Down in a list choose the event.
+    QWidget* list = m_page->findChild<QWidget*>(QStringLiteral("listAbnormal"));
+    const int before = m_page->CurrentType();
+    QTest::keyClick(list, Qt::Key_Down);
+    QVERIFY(m_page->CurrentType() != before);
 }
 
 // --- Copy and paste, many doors, templates ---------------------------------------

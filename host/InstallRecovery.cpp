@@ -1,11 +1,13 @@
 #include "host/InstallRecovery.h"
 
 #include "host/upgrade/CopyDir.h"
+#include "install/FileCopy.h"
 #include "install/InstallNotice.h"
 #include "install/TreeInstaller.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QThread>
 
 namespace kovara::host {
@@ -18,7 +20,8 @@ using kovara::install::RecoveryOutcome;
 // running right now: loading the main form meanwhile would load half-installed files.
 constexpr int kWaitForInstallerMs = 120000;
 
-RecoveryOutcome recover(const QString& sourceDir, const QString& targetDir, const QString& workDir)
+RecoveryOutcome recover(const QString& sourceDir, const QString& targetDir, const QString& workDir,
+                        QStringList& setAside)
 {
     kovara::install::TreeInstaller installer(sourceDir, targetDir, workDir);
     QElapsedTimer waited;
@@ -27,6 +30,8 @@ RecoveryOutcome recover(const QString& sourceDir, const QString& targetDir, cons
         if (!kovara::install::TreeInstaller::hasUnfinished(workDir))
             return RecoveryOutcome::NothingToDo;
         const RecoveryOutcome outcome = installer.recoverUnfinished();
+        if (outcome == RecoveryOutcome::SetAside)
+            setAside << installer.setAsidePath();
         if (outcome != RecoveryOutcome::Busy || waited.elapsed() > kWaitForInstallerMs)
             return outcome;
         QThread::msleep(250);
@@ -39,14 +44,16 @@ bool RecoverInterruptedInstallations(const QString& appDir)
 {
     const QString tmpDir = appDir + QStringLiteral("/Tmp");
     const QString upgraderDir = appDir + QStringLiteral("/Upgrade");
-    const RecoveryOutcome engineInstall = recover(tmpDir + QStringLiteral("/Packet"), appDir, tmpDir);
+    QStringList setAside;
+    const RecoveryOutcome engineInstall = recover(tmpDir + QStringLiteral("/Packet"), appDir, tmpDir, setAside);
     // An installation that was complete when it was cut short needs only what its
     // engine would have done next: the packet goes, so it is not offered again.
     if (engineInstall == RecoveryOutcome::Completed)
-        QDir(tmpDir).removeRecursively();
+        kovara::install::removeTreeNoFollow(tmpDir);
     const RecoveryOutcome outcomes[] = {
         engineInstall,
-        recover(tmpDir + QStringLiteral("/Packet/Upgrade"), upgraderDir, kovara::upgrade::installWorkDirFor(upgraderDir)),
+        recover(tmpDir + QStringLiteral("/Packet/Upgrade"), upgraderDir, kovara::upgrade::installWorkDirFor(upgraderDir),
+                setAside),
     };
     bool complete = true;
     bool rolledBack = false;
@@ -56,6 +63,9 @@ bool RecoverInterruptedInstallations(const QString& appDir)
     }
     if (!complete)
         kovara::install::postInstallNotice(appDir, kovara::install::InstallNotice::RollbackIncomplete);
+    else if (!setAside.isEmpty())
+        kovara::install::postInstallNotice(appDir, kovara::install::InstallNotice::JournalSetAside,
+                                           setAside.join(QStringLiteral(", ")));
     else if (rolledBack)
         kovara::install::postInstallNotice(appDir, kovara::install::InstallNotice::RolledBack);
     return complete;

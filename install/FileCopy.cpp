@@ -2,7 +2,9 @@
 
 #include "platform/FileSystem.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kovara::install {
 
@@ -39,6 +41,37 @@ bool copyFileData(const QString& from, const QString& to, bool flush, const std:
     if (!ok)
         target.remove();
     return ok;
+}
+
+}  // namespace kovara::install
+
+namespace kovara::install {
+
+bool removeTreeNoFollow(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        return QFile::remove(path);
+    // QDir::removeRecursively removes links inside as links; only the top needs care.
+    return !info.exists() || QDir(path).removeRecursively();
+}
+
+bool parentStaysInside(const QString& root, const QString& path)
+{
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (canonicalRoot.isEmpty())
+        return false;
+    QString ancestor = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(ancestor)) {
+        const QString up = QFileInfo(ancestor).absolutePath();
+        if (up == ancestor)
+            return false;
+        ancestor = up;
+    }
+    const QString canonical = QFileInfo(ancestor).canonicalFilePath();
+    return canonical == canonicalRoot
+           || canonical.startsWith(canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot
+                                                                             : canonicalRoot + QLatin1Char('/'));
 }
 
 }  // namespace kovara::install

@@ -13,4 +13,13 @@ namespace kovara::install {
 bool copyFileData(const QString& from, const QString& to, bool flush = false,
                   const std::function<void()>& onPartWritten = {});
 
+// Removes path and everything below it without following a link: a link is removed
+// itself, never what it points to. True when nothing is left at path.
+bool removeTreeNoFollow(const QString& path);
+
+// True when path's parent directory, with every link on the way resolved, lies in
+// root (or is root): touching path then touches nothing outside root. A parent that
+// does not exist yet is judged by its nearest existing ancestor.
+bool parentStaysInside(const QString& root, const QString& path);
+
 }  // namespace kovara::install

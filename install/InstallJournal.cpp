@@ -14,8 +14,9 @@ namespace {
 
 const char* const kFormat = "kovara-install-journal";
 constexpr int kVersion = 1;
-// A journal lists every entry of a packet; far more than any real packet holds.
-constexpr qint64 kMaxJournalBytes = 256 * 1024 * 1024;
+// A journal lists every entry of a packet: some 40,000 entries, far more than any real
+// packet holds, and little enough to read at start-up before the window shows.
+constexpr qint64 kMaxJournalBytes = 4 * 1024 * 1024;
 
 QString stateName(InstallState state)
 {
@@ -136,6 +137,9 @@ bool writeJournal(const QString& path, const InstallJournal& journal)
     const QString temporary = path + QStringLiteral(".new");
     QFile file(temporary);
     const QByteArray bytes = encodeJournal(journal);
+    // A journal that recovery would refuse to read must never be the one that guards an installation.
+    if (bytes.size() > kMaxJournalBytes)
+        return false;
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
                    && kovara::platform::flushToDisk(file);
     file.close();
@@ -152,7 +156,9 @@ bool readJournal(const QString& path, InstallJournal& journal)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxJournalBytes)
         return false;
-    return decodeJournal(file.readAll(), journal);
+    // Read to the bound only, whatever the file claims to hold (a device has no size).
+    const QByteArray bytes = file.read(kMaxJournalBytes + 1);
+    return bytes.size() <= kMaxJournalBytes && decodeJournal(bytes, journal);
 }
 
 }  // namespace kovara::install

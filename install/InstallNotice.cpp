@@ -19,7 +19,10 @@ constexpr NoticeName kNames[] = {
     {InstallNotice::RolledBack, "rolled-back"},
     {InstallNotice::RollbackIncomplete, "rollback-incomplete"},
     {InstallNotice::UpgradeFailed, "upgrade-failed"},
+    {InstallNotice::JournalSetAside, "journal-set-aside"},
 };
+
+constexpr qint64 kMaxNoticeBytes = 4096;
 
 }  // namespace
 
@@ -28,30 +31,38 @@ QString installNoticePath(const QString& appDir)
     return appDir + QStringLiteral("/Log/UpgradeNotice");
 }
 
-bool postInstallNotice(const QString& appDir, InstallNotice notice)
+bool postInstallNotice(const QString& appDir, InstallNotice notice, const QString& detail)
 {
     for (const NoticeName& name : kNames) {
         if (name.notice != notice)
             continue;
         const QString path = installNoticePath(appDir);
         QSaveFile file(path);
+        QByteArray text = name.keyword;
+        if (!detail.isEmpty())
+            text += '\n' + detail.toUtf8();
         return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly)
-               && file.write(name.keyword) == qint64(qstrlen(name.keyword)) && file.commit();
+               && file.write(text) == text.size() && file.commit();
     }
     return false;
 }
 
-InstallNotice takeInstallNotice(const QString& appDir)
+InstallNotice takeInstallNotice(const QString& appDir, QString* detail)
 {
     QFile file(installNoticePath(appDir));
     if (!file.open(QIODevice::ReadOnly))
         return InstallNotice::None;
-    const QByteArray keyword = file.read(64).trimmed();
+    const QByteArray text = file.read(kMaxNoticeBytes);
     file.close();
     file.remove();
+    const int lineEnd = text.indexOf('\n');
+    const QByteArray keyword = (lineEnd < 0 ? text : text.left(lineEnd)).trimmed();
     for (const NoticeName& name : kNames) {
-        if (keyword == name.keyword)
+        if (keyword == name.keyword) {
+            if (detail)
+                *detail = lineEnd < 0 ? QString() : QString::fromUtf8(text.mid(lineEnd + 1)).trimmed();
             return name.notice;
+        }
     }
     return InstallNotice::None;
 }

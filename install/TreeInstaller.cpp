@@ -3,6 +3,7 @@
 #include "install/FileCopy.h"
 #include "platform/FileSystem.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -109,7 +110,7 @@ public:
     // Once committed the new tree stands; what is left is the backup and the journal.
     bool finish()
     {
-        const bool removed = QDir(m_owner.backupDir()).removeRecursively();
+        const bool removed = removeTreeNoFollow(m_owner.backupDir());
         if (!removed)
             m_owner.m_log(QStringLiteral("install: could not remove %1").arg(m_owner.backupDir()));
         return QFile::remove(m_owner.journalPath()) && removed;
@@ -163,8 +164,27 @@ public:
             return false;
         }
         kovara::platform::flushFileSystemOf(m_journal.targetDir);
-        QDir(m_owner.backupDir()).removeRecursively();
+        removeTreeNoFollow(m_owner.backupDir());
         return QFile::remove(m_owner.journalPath());
+    }
+
+    // Every path a rollback or a clean-up touches, so they can be checked first.
+    QStringList targetPaths() const
+    {
+        QStringList paths;
+        for (const InstallEntry& entry : m_journal.plan.entries) {
+            paths << targetOf(entry);
+            if (!entry.isDirectory)
+                paths << stagedOf(entry) << restoringOf(entry);
+        }
+        return paths;
+    }
+    QStringList backupPaths() const
+    {
+        QStringList paths;
+        for (const InstallEntry& entry : m_journal.plan.entries)
+            paths << backupOf(entry);
+        return paths;
     }
 
 private:
@@ -278,6 +298,52 @@ QString TreeInstaller::backupDir() const
     return entryPath(m_workDir, QLatin1String(kBackupName));
 }
 
+QString TreeInstaller::setAsidePath() const
+{
+    return m_setAside;
+}
+
+bool TreeInstaller::journalStaysInside(const InstallJournal& journal) const
+{
+    // The backup itself must be a folder of the work directory, not a link to one elsewhere.
+    const QFileInfo backup(backupDir());
+    if (backup.isSymLink() || (backup.exists() && !backup.isDir()))
+        return false;
+    const Transaction transaction(*this, journal);
+    for (const QString& path : transaction.targetPaths()) {
+        if (!parentStaysInside(m_target, path))
+            return false;
+    }
+    for (const QString& path : transaction.backupPaths()) {
+        if (!parentStaysInside(m_workDir, path))
+            return false;
+    }
+    return true;
+}
+
+RecoveryOutcome TreeInstaller::setAside(const QString& why)
+{
+    const QFileInfo work(m_workDir);
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = work.absolutePath() + QLatin1Char('/') + work.fileName() + QStringLiteral(".set-aside-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = work.absolutePath() + QLatin1Char('/') + work.fileName() + QStringLiteral(".set-aside-") + stamp
+                + QLatin1Char('-') + QString::number(n);
+    // Renames only: a link is moved as the link it is, and nothing it names is read or changed.
+    const bool moved = QDir().mkdir(aside)
+                       && QFile::rename(journalPath(), entryPath(aside, QLatin1String(kJournalName)))
+                       && (!(QFileInfo::exists(backupDir()) || QFileInfo(backupDir()).isSymLink())
+                           || QFile::rename(backupDir(), entryPath(aside, QLatin1String(kBackupName))));
+    if (!moved) {
+        m_log(QStringLiteral("install: %1; it could not be set aside, nothing is undone").arg(why));
+        return RecoveryOutcome::Incomplete;
+    }
+    m_setAside = aside;
+    m_log(QStringLiteral("install: %1; nothing was undone, the journal and the backup were set aside in %2")
+              .arg(why, aside));
+    return RecoveryOutcome::SetAside;
+}
+
 bool TreeInstaller::hasUnfinished(const QString& workDir)
 {
     return QFileInfo::exists(entryPath(workDir, QLatin1String(kJournalName)));
@@ -309,16 +375,19 @@ RecoveryOutcome TreeInstaller::recoverLocked()
 {
     if (!hasUnfinished(m_workDir))
         return RecoveryOutcome::NothingToDo;
+    // The work directory itself must not lead elsewhere: everything below would follow.
+    if (QFileInfo(m_workDir).isSymLink()) {
+        m_log(QStringLiteral("install: %1 is a link; nothing is undone").arg(m_workDir));
+        return RecoveryOutcome::Incomplete;
+    }
     InstallJournal journal;
-    if (!readJournal(journalPath(), journal)) {
-        m_log(QStringLiteral("install: the journal %1 cannot be read; nothing is undone").arg(journalPath()));
-        return RecoveryOutcome::Incomplete;
-    }
-    if (QDir::cleanPath(journal.targetDir) != QDir::cleanPath(m_target)) {
-        m_log(QStringLiteral("install: the journal %1 belongs to %2, not %3; nothing is undone")
-                  .arg(journalPath(), journal.targetDir, m_target));
-        return RecoveryOutcome::Incomplete;
-    }
+    if (!readJournal(journalPath(), journal))
+        return setAside(QStringLiteral("the journal %1 cannot be read").arg(journalPath()));
+    if (QDir::cleanPath(journal.targetDir) != QDir::cleanPath(m_target))
+        return setAside(QStringLiteral("the journal %1 belongs to %2, not %3").arg(journalPath(), journal.targetDir, m_target));
+    if (!journalStaysInside(journal))
+        return setAside(QStringLiteral("the journal %1 names paths that lead out of %2 or %3 through links")
+                            .arg(journalPath(), m_target, m_workDir));
     Transaction transaction(*this, journal);
     if (journal.state == InstallState::Committed) {
         m_log(QStringLiteral("install: finishing the installation into %1 that was cut short after it was complete")
@@ -349,8 +418,12 @@ InstallOutcome TreeInstaller::installLocked()
     const RecoveryOutcome recovered = recoverLocked();
     if (recovered == RecoveryOutcome::Incomplete)
         return InstallOutcome::NotStarted;
+    if (QFileInfo(m_workDir).isSymLink()) {
+        m_log(QStringLiteral("install: %1 is a link; nothing is installed").arg(m_workDir));
+        return InstallOutcome::NotStarted;
+    }
     // Without a journal the backup of an earlier run is no longer needed.
-    if (!QDir(backupDir()).removeRecursively()) {
+    if (!removeTreeNoFollow(backupDir())) {
         m_log(QStringLiteral("install: cannot remove the old backup %1").arg(backupDir()));
         return InstallOutcome::NotStarted;
     }

@@ -33,6 +33,9 @@ enum class RecoveryOutcome {
     RolledBack,   // an interrupted installation was undone: the tree is old
     Incomplete,   // the undo could not complete: backup and journal kept
     Busy,         // another process holds the installation
+    SetAside,     // the journal could not be used (damaged, too large, another target's, or
+                  // naming paths that lead out through links): it and the backup were moved
+                  // aside, untouched, to setAsidePath(), and installations work again
 };
 
 // Installs a directory tree over another so that the target ends either fully old or
@@ -70,6 +73,8 @@ public:
 
     QString journalPath() const;
     QString backupDir() const;
+    // Where the last recovery moved an unusable journal and its backup; empty when none.
+    QString setAsidePath() const;
 
     // True when workDir holds the journal of an unfinished installation.
     static bool hasUnfinished(const QString& workDir);
@@ -81,6 +86,11 @@ private:
     bool takeLock(QLockFile& lock) const;
     RecoveryOutcome recoverLocked();
     InstallOutcome installLocked();
+    // Moves the journal and the backup beside the work directory, so that nothing they
+    // name is touched and the next installation can start.
+    RecoveryOutcome setAside(const QString& why);
+    // True when every path the journal names stays inside the target and the backup.
+    bool journalStaysInside(const InstallJournal& journal) const;
 
     QString m_source;
     QString m_target;
@@ -88,6 +98,7 @@ private:
     LogSink m_log;
     FreeSpace m_freeSpace;
     Observer m_observer;
+    QString m_setAside;
 };
 
 }  // namespace kovara::install

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # First deployment of an application directory: an attribute key of its own and a
 # demo upgrade server cluster file, and on request a key pair that signs the demo's
-# packages. Idempotent: existing files are never overwritten.
+# releases. Idempotent: existing files are never overwritten.
 #
 #   scripts/first-deployment.sh [--signing-key] <appDir>
 #
-# --signing-key: an Ed25519 private key for the server, <appDir>/../upgrade-server/
-# UpgradePrivateKey (mode 600), and its public key in <appDir>/Conf/System/UpgradePublicKey,
-# after which the client accepts only packages signed with it; start the server with
-#   --private-key-file <appDir>/../upgrade-server/UpgradePrivateKey
+# --signing-key: an Ed25519 release key, <appDir>/../upgrade-server/UpgradePrivateKey
+# (mode 600), and its public key in <appDir>/Conf/System/UpgradePublicKey, after which
+# the client takes only releases signed with it; sign with
+#   kovara-release --signing-key <appDir>/../upgrade-server/UpgradePrivateKey ...
 #
 # The demo cluster file names one server, "test" at 127.0.0.1:8090 (plain HTTP), where
 #   kovara-upgrade-server --port 8090 --packages <dir> \
@@ -59,7 +59,7 @@ if [[ -n "$signing" ]]; then
         openssl genpkey -algorithm ed25519 -out "$private_key_file.part"
         chmod 600 "$private_key_file.part"
         mv "$private_key_file.part" "$private_key_file"
-        echo "first-deployment: package signing key written to $private_key_file"
+        echo "first-deployment: release signing key written to $private_key_file"
     fi
     if [[ ! -e "$public_key_file" && -e "$private_key_file" ]]; then
         openssl pkey -in "$private_key_file" -pubout -out "$public_key_file.part"

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <string>
 
 namespace kovara::http {
@@ -27,6 +28,9 @@ struct TransferSettings
     bool hasProxyPassword = false;
     std::string proxyPassword;
     curl_proxytype proxyType = CURLPROXY_HTTP;
+    std::int64_t maxResponseBytes = 0;  // 0: no limit
+    // What the last request ended with.
+    CURLcode lastCode = CURLE_OK;
 };
 
 // Sets timeouts and proxy on a handle.

@@ -38,6 +38,40 @@ const char* textOrEmpty(const char* pszText)
     return pszText ? pszText : "";
 }
 
+// A response read into a string, up to a limit: a reply of gigabytes (or a small one
+// that gzip inflates to that) ends the transfer instead of the process.
+struct BoundedString
+{
+    std::string* pText = nullptr;
+    std::int64_t iLimit = 0;
+    CURL* pCurl = nullptr;
+};
+
+size_t writeBounded(void* pData, size_t iSize, size_t iCount, void* pUser)
+{
+    auto* pSink = static_cast<BoundedString*>(pUser);
+    const size_t iBytes = iSize * iCount;
+    if (std::int64_t(pSink->pText->size() + iBytes) > pSink->iLimit)
+        return 0;
+    // Room for the announced length at once: growing by doubling would hold up to
+    // twice the reply for a moment.
+    if (pSink->pText->empty()) {
+        curl_off_t iLength = -1;
+        if (curl_easy_getinfo(pSink->pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &iLength) == CURLE_OK
+            && iLength > 0 && iLength <= pSink->iLimit)
+            pSink->pText->reserve(size_t(iLength));
+    }
+    pSink->pText->append(static_cast<const char*>(pData), iBytes);
+    return iBytes;
+}
+
+void rememberCode(const void* pOwner, CURLcode code)
+{
+    TransferSettings settings = kovara::http::settingsOf(pOwner);
+    settings.lastCode = code;
+    kovara::http::rememberSettings(pOwner, settings);
+}
+
 }  // namespace
 
 CTorvianHttp::CTorvianHttp()
@@ -106,6 +140,7 @@ void CTorvianHttp::prepareRequest(const char* pszUrl, bool bWithHeader, WriteCal
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, nullptr);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(0));
 
     curl_easy_setopt(curl, CURLOPT_HEADER, bWithHeader ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_URL, pszUrl);
@@ -119,7 +154,9 @@ void CTorvianHttp::prepareRequest(const char* pszUrl, bool bWithHeader, WriteCal
 
 bool CTorvianHttp::performChecked()
 {
-    if (curl_easy_perform(curl) != CURLE_OK)
+    const CURLcode code = curl_easy_perform(curl);
+    rememberCode(this, code);
+    if (code != CURLE_OK)
         return false;
     long iStatus = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &iStatus);
@@ -141,7 +178,15 @@ int CTorvianHttp::sc_get(const char* pszUrl, std::string& strResponse, bool bWit
     if (!curl)
         return 0;
     strResponse.clear();
-    prepareRequest(pszUrl, bWithHeader, &CTorvianHttp::_callBackWriteString, &strResponse);
+    const std::int64_t iLimit = kovara::http::settingsOf(this).maxResponseBytes;
+    BoundedString bounded{&strResponse, iLimit, curl};
+    if (iLimit > 0) {
+        prepareRequest(pszUrl, bWithHeader, &writeBounded, &bounded);
+        // Refused at once when the announced length is already too long.
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(iLimit));
+    } else {
+        prepareRequest(pszUrl, bWithHeader, &CTorvianHttp::_callBackWriteString, &strResponse);
+    }
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
     const bool bOk = performChecked();
     freeHeaderList();
@@ -293,6 +338,7 @@ CURLcode CTorvianHttp::sc_get(const char* pszUrl, const wchar_t* pwszFilePath, b
     curl_easy_setopt(curl, CURLOPT_RANGE, strRange.c_str());
 
     CURLcode code = curl_easy_perform(curl);
+    rememberCode(this, code);
     // A file that is already complete makes the server refuse the range; that is success.
     const bool bAlreadyComplete = iStart == totalSize && iStart > 0;
     if (code == CURLE_OK && !bAlreadyComplete) {
@@ -360,6 +406,34 @@ void CTorvianHttp::sc_setGetCallback(WriteCallback pCallback, void* pUserData)
 void CTorvianHttp::sc_setContinueDownloadPosition(std::int64_t iPosition)
 {
     continuePosition = iPosition;
+}
+
+void CTorvianHttp::sc_setMaxResponseSize(std::int64_t iBytes)
+{
+    TransferSettings settings = kovara::http::settingsOf(this);
+    settings.maxResponseBytes = iBytes > 0 ? iBytes : 0;
+    kovara::http::rememberSettings(this, settings);
+}
+
+CURLcode CTorvianHttp::sc_getLastCurlCode()
+{
+    return curl ? kovara::http::settingsOf(this).lastCode : CURLE_FAILED_INIT;
+}
+
+long CTorvianHttp::sc_getResponseCode()
+{
+    long iStatus = 0;
+    if (curl)
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &iStatus);
+    return iStatus;
+}
+
+std::int64_t CTorvianHttp::sc_getRetryAfter()
+{
+    curl_off_t iSeconds = 0;
+    if (!curl || curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &iSeconds) != CURLE_OK)
+        return -1;
+    return iSeconds > 0 ? std::int64_t(iSeconds) : -1;
 }
 
 // --- Progress and control ----------------------------------------------------------

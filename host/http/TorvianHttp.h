@@ -51,6 +51,15 @@ public:
     void sc_setProxy(const char* pszProxy, const char* pszPassword, curl_proxytype proxyType);
     void sc_setGetCallback(WriteCallback pCallback, void* pUserData);
     void sc_setContinueDownloadPosition(std::int64_t iPosition);
+    // Most bytes a response read into a string may have (after decoding gzip); a longer
+    // one ends the transfer and the request fails. 0, the default, sets no limit.
+    void sc_setMaxResponseSize(std::int64_t iBytes);
+
+    // About the last request: libcurl's code, the HTTP status (0 when no response came)
+    // and the seconds a 429 or 503 answer asked to wait in "Retry-After" (-1 when none).
+    CURLcode sc_getLastCurlCode();
+    long sc_getResponseCode();
+    std::int64_t sc_getRetryAfter();
 
     // Progress and control; safe to call from another thread while a download runs.
     std::int64_t GetDownloadFileSize(const char* pszUrl);

@@ -2,8 +2,10 @@
 
 #include "host/upgrade/catalogue/ModuleCatalogue.h"
 #include "host/upgrade/config/ServerClusterInfo.h"
-#include "host/upgrade/net/PackageSignature.h"
+#include "host/upgrade/PackageFiles.h"
 #include "host/upgrade/net/UpgradeHttpClient.h"
+#include "host/upgrade/release/ReleaseCheck.h"
+#include "host/upgrade/release/ReleaseKeys.h"
 #include "host/upgrade/net/VersionQuery.h"
 #include "host/upgrade/UpgradeLog.h"
 #include "install/TreeInstaller.h"
@@ -11,10 +13,12 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -39,15 +43,56 @@ int downloadProgress(double downloadedBytes, double expectedBytes)
     return std::min(80, int(80.0 * downloadedBytes / expectedBytes));
 }
 
-bool fileMatchesSha256(const QString& path, const QString& expectedHex)
+QString fileSha256(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return QString();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
-        return false;
-    return QString::fromLatin1(hash.result().toHex()) == expectedHex.toLower();
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// Removes path and what lies below it without following a link out of it: a link is
+// removed itself, never what it points to.
+bool removeTreeNoFollow(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        return QFile::remove(path);
+    return !info.exists() || QDir(path).removeRecursively();
+}
+
+QString unusableKeyReason(const ReleaseKeys& keys)
+{
+    return QStringLiteral("upgrade public key from \"%1\" is not an Ed25519 public key (PEM or Base64 of 32 bytes)")
+        .arg(keys.keySource());
+}
+
+void logRefusal(const QString& id, const QString& reason)
+{
+    debugLog() << "module" << id << "is refused:" << reason.toUtf8().constData();
+}
+
+ReleaseRules currentRules(const QString& appDir)
+{
+    ReleaseRules rules;
+    rules.channel = configuredReleaseChannel(appDir);
+    rules.now = QDateTime::currentDateTimeUtc();
+    return rules;
+}
+
+ReleaseRules rulesFor(const ReleaseRules& base, const ModuleVersion& module, const QVector<ModuleVersion>& installed)
+{
+    ReleaseRules rules = base;
+    for (const ModuleVersion& local : installed) {
+        if (local.strID == module.strID && (!rules.hasInstalled || local.releaseDate > rules.installedReleaseDate)) {
+            rules.hasInstalled = true;
+            rules.installedReleaseDate = local.releaseDate;
+        }
+    }
+    return rules;
 }
 
 }  // namespace
@@ -119,13 +164,18 @@ void CUpgrade::stop()
 
 bool CUpgrade::removeTmpDir()
 {
-    QDir dir(tmpDir);
-    if (!dir.exists())
+    const QFileInfo dir(tmpDir);
+    if (!dir.exists() && !dir.isSymLink())
         return true;
     // The backup of an installation cut short is all that is left of the old files.
     if (kovara::install::TreeInstaller::hasUnfinished(tmpDir))
         return false;
-    return dir.removeRecursively();
+    return removeTreeNoFollow(tmpDir);
+}
+
+bool CUpgrade::stopRequested() const
+{
+    return abort || isInterruptionRequested();
 }
 
 void CUpgrade::run()
@@ -155,7 +205,16 @@ void CUpgrade::run()
 
 bool CUpgrade::getVersionInfoFromServer(const ServerClusterInfo& info, QVector<ModuleVersion>& serverModules)
 {
-    return queryServerModules(info, timeouts, serverModules);
+    int answered = -1;
+    const bool ok = queryServerModules(info, timeouts, serverModules, &answered, [this] { return stopRequested(); });
+    // The server that answered is asked first next time.
+    if (answered >= 0 && answered != info.currServerIndex) {
+        ServerClusterInfo remembered = info;
+        remembered.currServerIndex = answered;
+        if (saveServerClusterInfo(remembered, clusterConfigPath))
+            debugLog() << "upgrade server" << info.servers.at(answered).name << "is the current one now";
+    }
+    return ok;
 }
 
 UpgradeOpError CUpgrade::getUpdateModuleVersion(const QVector<ModuleVersion>& modules,
@@ -176,6 +235,37 @@ UpgradeOpError CUpgrade::getUpdateModuleVersion(const QVector<ModuleVersion>& mo
         debugLog() << "getUpdateModuleInfo failed";
         return UpgradeOpModuleInfoFailed;
     }
+    localModules = modules;
+    return checkSignedReleases(needUpgrade);
+}
+
+QVector<ModuleVersion> CUpgrade::installedModules() const
+{
+    if (!localModules.isEmpty())
+        return localModules;
+    QVector<ModuleVersion> installed;
+    readModuleVersions(solutionVersionFile(appDir), installed);
+    return installed;
+}
+
+UpgradeOpError CUpgrade::checkSignedReleases(const QVector<ModuleVersion>& modules)
+{
+    ReleaseKeys keys;
+    const ReleaseKeys::KeyState state = keys.loadConfiguredKeys(ReleaseKeys::keyFile(appDir));
+    if (state == ReleaseKeys::KeyState::NotConfigured || modules.isEmpty())
+        return UpgradeOpSuccess;
+    const QVector<ModuleVersion> installed = installedModules();
+    const ReleaseRules base = currentRules(appDir);
+    for (const ModuleVersion& module : modules) {
+        ReleaseDocument document;
+        const QString reason = state == ReleaseKeys::KeyState::Unusable
+                                   ? unusableKeyReason(keys)
+                                   : checkSignedRelease(module, keys, rulesFor(base, module, installed), document);
+        if (!reason.isEmpty()) {
+            logRefusal(module.strID, reason);
+            return UpgradeOpNetworkFailed;
+        }
+    }
     return UpgradeOpSuccess;
 }
 
@@ -184,9 +274,35 @@ UpgradeOpError CUpgrade::getUpdateModuleVersion(const QVector<ModuleVersion>& mo
 UpgradeOpError CUpgrade::getUpgradePacket(const QVector<ModuleVersion>& modules)
 {
     const UpgradeOpError code = downloadUpgradePackets(modules);
-    if (code != UpgradeOpSuccess && QFileInfo::exists(tmpDir))
-        removeTmpDir();
+    if (code != UpgradeOpSuccess)
+        removeTmpDirAfterFailure();
     return code;
+}
+
+void CUpgrade::removeTmpDirAfterFailure()
+{
+    const QFileInfo tmp(tmpDir);
+    if (!tmp.exists() && !tmp.isSymLink())
+        return;
+    if (stopRequested() || tmp.isSymLink() || !tmp.isDir()) {
+        removeTmpDir();
+        return;
+    }
+    if (kovara::install::TreeInstaller::hasUnfinished(tmpDir))
+        return;
+    bool kept = false;
+    const QFileInfoList entries =
+        QDir(tmpDir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        // A package cut short, named by the release it must become: the next try goes on from there.
+        if (!entry.isSymLink() && entry.isFile() && isPartialFileName(entry.fileName())) {
+            kept = true;
+            continue;
+        }
+        removeTreeNoFollow(entry.filePath());
+    }
+    if (!kept)
+        QDir().rmdir(tmpDir);
 }
 
 UpgradeOpError CUpgrade::downloadUpgradePackets(const QVector<ModuleVersion>& modules)
@@ -223,52 +339,118 @@ UpgradeOpError CUpgrade::downloadUpgradePackets(const QVector<ModuleVersion>& mo
 
 UpgradeOpError CUpgrade::downloadOnePackage(const ModuleVersion& module)
 {
-    // Read before the transfer: a key that is set but unusable refuses the package
-    // rather than letting it in unchecked, and costs no download.
-    PackageSignature signature;
-    if (signature.loadConfiguredKey(PackageSignature::keyFile(appDir)) == PackageSignature::KeyState::Unusable) {
-        debugLog() << "package" << module.strUrl << "of module" << module.strID << "is refused: upgrade public key from"
-                   << signature.keySource() << "is not an Ed25519 public key (PEM or Base64 of 32 bytes)";
+    // The checks that need no package come before the transfer: a key that is set but
+    // unusable, or a release that is not signed as it must be, costs no download.
+    ReleaseKeys keys;
+    const ReleaseKeys::KeyState keyState = keys.loadConfiguredKeys(ReleaseKeys::keyFile(appDir));
+    const bool signedRelease = keyState != ReleaseKeys::KeyState::NotConfigured;
+    ReleaseDocument release;
+    if (signedRelease) {
+        const QString reason = keyState == ReleaseKeys::KeyState::Unusable
+                                   ? unusableKeyReason(keys)
+                                   : checkSignedRelease(module, keys, rulesFor(currentRules(appDir), module,
+                                                                               installedModules()),
+                                                        release);
+        if (!reason.isEmpty()) {
+            logRefusal(module.strID, reason);
+            return UpgradeOpNetworkFailed;
+        }
+    }
+    // The address must name a file, as it always had to; the file written is named by
+    // the module, never by the address.
+    const QString addressName = QUrl(module.strUrl, QUrl::TolerantMode).fileName(QUrl::FullyDecoded);
+    if (!isPlainFileName(addressName))
+        return UpgradeOpNetworkFailed;
+    if (!isSafeModuleId(module.strID)) {
+        logRefusal(module.strID, QStringLiteral("its id cannot name a file"));
         return UpgradeOpNetworkFailed;
     }
 
-    CUpgradeHttpClient client;
-    client.initData();
-    client.setTimeOut(timeouts.connectTimeoutMs, timeouts.lowSpeedLimit, timeouts.lowSpeedTime);
+    const QString expectedSha256 = signedRelease ? release.sha256 : module.strSha256.toLower();
+    const qint64 signedBytes = signedRelease ? release.size : -1;
+    // A package the disk cannot hold is not started: the signed size, else the stated one.
+    const qint64 freeBytes = freeSpace(tmpDir);
+    const qint64 neededBytes = signedRelease ? signedBytes : statedPackageBytes(module.size);
+    if (freeBytes - kFreeSpaceReserve < neededBytes) {
+        debugLog() << "not enough free space in" << tmpDir << "for the" << neededBytes << "bytes of module"
+                   << module.strID;
+        return UpgradeOpTestCanUpgradeFailed;
+    }
+    packageLimit = packageByteLimit(signedBytes, module.size, freeBytes);
 
-    const QString name = QUrl(module.strUrl, QUrl::TolerantMode).fileName(QUrl::FullyDecoded);
-    if (!isPlainFileName(name))
-        return UpgradeOpNetworkFailed;
-
-    const QString path = tmpDir + QDir::separator() + name;
+    // Only a package named by its checksum is continued: another release never is.
+    const QString resumable = partialFileName(module.strID, expectedSha256);
+    const QString partial = tmpDir + QDir::separator()
+                            + (resumable.isEmpty() ? module.strID + QStringLiteral(".part") : resumable);
+    const QString path = tmpDir + QDir::separator() + packageFileName(module.strID);
+    const QFileInfo existing(partial);
+    const bool resume = !resumable.isEmpty() && existing.isFile() && !existing.isSymLink()
+                        && existing.size() <= packageLimit;
     if (downloadFile.isOpen())
         downloadFile.close();
-    downloadFile.setFileName(path);
-    if (!downloadFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    downloadFile.setFileName(partial);
+    if (!downloadFile.open(resume ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
         return UpgradeOpFileFailed;
+    packageWritten = downloadFile.size();
+    packageLimitReached = false;
 
-    DownloadSink sink;
-    sink.write = &CUpgrade::writeDownloadData;
-    sink.context = this;
-    int result = client.download(module.strUrl, sink);
+    int result = 0;
+    // A signed package that is already whole needs no transfer.
+    if (!(signedRelease && packageWritten == signedBytes)) {
+        if (packageWritten > 0)
+            debugLog() << "continuing the package of module" << module.strID << "at byte" << packageWritten;
+        DownloadSink sink;
+        sink.write = &CUpgrade::writeDownloadData;
+        sink.context = this;
+        sink.resumeOffset = packageWritten;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            CUpgradeHttpClient client;
+            client.initData();
+            client.setTimeOut(timeouts.connectTimeoutMs, timeouts.lowSpeedLimit, timeouts.lowSpeedTime);
+            result = client.download(module.strUrl, sink);
+            const long status = client.lastStatus();
+            const qint64 wait = client.lastRetryAfter();
+            if (result == 0 || attempt > 0 || (status != 429 && status != 503) || wait <= 0 || wait > 60)
+                break;
+            debugLog() << "the server of module" << module.strID << "asks to wait" << wait << "s; asking once more then";
+            for (int step = 0; step < wait * 10 && !stopRequested(); ++step)
+                QThread::msleep(100);
+            if (stopRequested())
+                break;
+            sink.resumeOffset = packageWritten;
+        }
+    }
     // The last buffered bytes are written here; a package cut short is a failed download.
     const bool flushed = downloadFile.flush();
     downloadFile.close();
     if (result == 0 && !flushed)
         result = 23;  // libcurl's write error, as a failed write during the transfer gives
-    if (result != 0) {
-        debugLog() << "get " << module.strUrl << " failed";
+    // A signed package ends at its signed size: what a server sends beyond it is not read.
+    const bool endedAtSignedSize = signedRelease && packageLimitReached && packageWritten == signedBytes;
+    if (result != 0 && !endedAtSignedSize) {
+        if (packageLimitReached) {
+            logRefusal(module.strID, QStringLiteral("its package is larger than %1 bytes; the download was stopped")
+                                         .arg(packageLimit));
+            QFile::remove(partial);
+        } else {
+            debugLog() << "get " << module.strUrl << " failed";
+        }
         return UpgradeOpNetworkFailed;
     }
-    if (!module.strSha256.isEmpty() && !fileMatchesSha256(path, module.strSha256)) {
+    if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink()) && !QFile::remove(path))
+        return UpgradeOpFileFailed;
+    if (!QFile::rename(partial, path))
+        return UpgradeOpFileFailed;
+
+    const QString sha256 = fileSha256(path);
+    if (!module.strSha256.isEmpty() && sha256 != module.strSha256.toLower()) {
         debugLog() << "package" << path << "does not match the Sha256 checksum of module" << module.strID;
         return UpgradeOpNetworkFailed;
     }
-    if (signature.hasKey()) {
-        const PackageSignature::Verdict verdict = signature.verifyFile(path, module.strSignature);
-        if (verdict != PackageSignature::Verdict::Valid) {
-            debugLog() << "package" << path << "of module" << module.strID
-                       << "is refused:" << PackageSignature::describe(verdict);
+    if (signedRelease) {
+        const QString reason = checkSignedPackage(release, QFileInfo(path).size(), sha256);
+        if (!reason.isEmpty()) {
+            logRefusal(module.strID, reason);
             return UpgradeOpNetworkFailed;
         }
     }
@@ -288,16 +470,25 @@ size_t CUpgrade::onDownloadData(const char* data, size_t elementSize, size_t cou
 {
     if (abort || isInterruptionRequested())
         return 0;
-    const size_t n = elementSize * count;
-    if (downloadFile.isOpen() && downloadFile.write(data, qint64(n)) != qint64(n))
+    size_t n = elementSize * count;
+    // No package grows past its limit: the signed size, or the stated one with a margin
+    // and what the disk can spare. Bytes up to the limit are kept, the transfer ends.
+    const bool overLimit = packageLimit >= 0 && packageWritten + qint64(n) > packageLimit;
+    const size_t kept = overLimit ? size_t(std::max<qint64>(0, packageLimit - packageWritten)) : n;
+    if (downloadFile.isOpen() && kept > 0 && downloadFile.write(data, qint64(kept)) != qint64(kept))
         return 0;
-    downloadedBytes += double(n);
+    packageWritten += qint64(kept);
+    downloadedBytes += double(kept);
     if (expectedBytes != 0) {
         const int progress = downloadProgress(downloadedBytes, expectedBytes);
         if (progress - lastProgress > 5) {
             emit signalGetUpgradePacketStatus(UpgradeOpSuccess, false, progress);
             lastProgress = progress;
         }
+    }
+    if (overLimit) {
+        packageLimitReached = true;
+        return 0;
     }
     return n;
 }
@@ -432,8 +623,7 @@ UpgradeOpError CUpgrade::upgradeTmpDirToDstDir()
         [this](kovara::install::InstallStep step, int count) { installStepReached(step, count); });
     if (installer.install() == InstallOutcome::Installed) {
         debugLog() << "copyDir success";
-        if (QFileInfo::exists(tmpDir))
-            QDir(tmpDir).removeRecursively();
+        removeTmpDir();
         return UpgradeOpSuccess;
     }
     // Rolled back or not, the packet stays for a retry without a new download.

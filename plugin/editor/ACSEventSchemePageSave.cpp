@@ -38,6 +38,27 @@ LXMessageNotify& Notify()
     return LXSingleton<LXMessageNotify>::Instance();
 }
 
+// What the operator reads for a store that would not take a save.
+QString ReasonOf(SchemeStoreError kind, const QString& strStoreText)
+{
+    switch (kind) {
+    case SchemeStoreError::Busy:
+        return ACSEventSchemeEditor::tr("another program is holding the store");
+    case SchemeStoreError::ReadOnly:
+        return ACSEventSchemeEditor::tr("the store may not be written");
+    case SchemeStoreError::DiskFull:
+        return ACSEventSchemeEditor::tr("the disk is full");
+    case SchemeStoreError::Damaged:
+        return ACSEventSchemeEditor::tr("the store is damaged");
+    case SchemeStoreError::Unreachable:
+        return ACSEventSchemeEditor::tr("the store cannot be reached");
+    case SchemeStoreError::None:
+    case SchemeStoreError::Other:
+        break;
+    }
+    return strStoreText;
+}
+
 }  // namespace
 
 QString ACSEventSchemeEditor::NotLoadedText()
@@ -69,7 +90,7 @@ void ACSEventSchemeEditor::OnSave()
 bool ACSEventSchemeEditor::SaveSchemes()
 {
     if (!m_schemesLoaded) {
-        Notify().AddTextNotification(NotLoadedText());
+        Notify().AddErrorNotification(NotLoadedText(), QStringLiteral("scheme-load"));
         return false;
     }
     if (m_bSaving)
@@ -105,7 +126,7 @@ bool ACSEventSchemeEditor::SaveSchemes()
             break;
         }
         if (iCode != SchemeSaveConflict) {
-            strFailure = result.error;
+            strFailure = ReasonOf(result.errorKind, result.error);
             break;
         }
         if (!ResolveConflicts(result.conflicts))
@@ -117,17 +138,20 @@ bool ACSEventSchemeEditor::SaveSchemes()
 
     if (bSaved) {
         m_removedDevices.clear();
+        Notify().CloseErrorNotification(QStringLiteral("scheme-save"));
         const QString taken = TakeInStoreChanges();
         QString text = tr("Event schemes saved.");
         if (!taken.isEmpty())
             text += QLatin1Char(' ') + taken;
         Notify().AddTextNotification(text);
     } else if (!strFailure.isNull()) {
-        // The edits stay on the page, so a failed save can simply be retried.
-        Notify().AddTextNotification(
+        // The edits stay on the page, so a failed save can simply be retried; the
+        // notice stays until it is read.
+        Notify().AddErrorNotification(
             tr("The event schemes could not be saved (%1). Your changes are kept: press Save to "
                "try again.")
-                .arg(strFailure));
+                .arg(strFailure),
+            QStringLiteral("scheme-save"));
     }
     UpdateControls();
     return bSaved && !m_document->IsModified();
@@ -240,10 +264,15 @@ void ACSEventSchemeEditor::WatchStore()
 
 void ACSEventSchemeEditor::OnStoreConnection(bool bConnected)
 {
-    Notify().AddTextNotification(
-        bConnected ? tr("The shared scheme store can be reached again.")
-                   : tr("The shared scheme store cannot be reached. Your edits stay on the page; saving works "
-                        "again once it is back."));
+    // The loss stays on screen until the store is back (or the operator closes it).
+    if (!bConnected) {
+        Notify().AddErrorNotification(tr("The shared scheme store cannot be reached. Your edits stay on the page; "
+                                         "saving works again once it is back."),
+                                      QStringLiteral("scheme-store"));
+        return;
+    }
+    Notify().CloseErrorNotification(QStringLiteral("scheme-store"));
+    Notify().AddTextNotification(tr("The shared scheme store can be reached again."));
 }
 
 void ACSEventSchemeEditor::OnHistory()
@@ -269,5 +298,6 @@ void ACSEventSchemeEditor::RetryLoad()
     m_document->Load(stored);
     LoadCurrent();
     UpdateControls();
+    Notify().CloseErrorNotification(QStringLiteral("scheme-load"));
     Notify().AddTextNotification(tr("The stored event schemes could be read now: saving is on again."));
 }

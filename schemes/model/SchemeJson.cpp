@@ -1,14 +1,225 @@
 #include "schemes/model/SchemeJson.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QJsonValue>
 #include <QSet>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
 namespace SchemeJson {
+
+namespace {
+
+// Longest id text read back: event source and channel ids are a few dozen characters.
+constexpr int kMaxIdLength = 1000;
+
+bool Fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool ReadInt(const QJsonObject& object, const char* key, int iMin, int iMax, int& out,
+             QString* error)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined())
+        return true;  // the record's default stays
+    const double number = value.toDouble(-1e300);
+    if (!value.isDouble() || number < iMin || number > iMax || number != qint64(number))
+        return Fail(error, QStringLiteral("\"%1\" is not a whole number from %2 to %3")
+                               .arg(QLatin1String(key))
+                               .arg(iMin)
+                               .arg(iMax));
+    out = int(number);
+    return true;
+}
+
+bool ReadBool(const QJsonObject& object, const char* key, bool& out, QString* error)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined())
+        return true;
+    if (!value.isBool())
+        return Fail(error, QStringLiteral("\"%1\" is not true or false").arg(QLatin1String(key)));
+    out = value.toBool();
+    return true;
+}
+
+bool ReadId(const QJsonObject& object, const char* key, QString& out, QString* error)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isString() || value.toString().size() > kMaxIdLength)
+        return Fail(error, QStringLiteral("\"%1\" is not an id").arg(QLatin1String(key)));
+    out = value.toString();
+    return true;
+}
+
+}  // namespace
+
+QJsonArray DayToJson(const AlarmDefenceTime_t& periods)
+{
+    QJsonArray day;
+    for (const QPair<int, int>& period : periods)
+        day.append(QJsonArray{period.first, period.second});
+    return day;
+}
+
+bool DayFromJson(const QJsonValue& value, AlarmDefenceTime_t& periods, QString* error)
+{
+    if (!value.isArray())
+        return Fail(error, QStringLiteral("a day is not a list of periods"));
+    const QJsonArray day = value.toArray();
+    if (day.size() > AlarmDefenceTime::MaxPeriodsPerDay)
+        return Fail(error, QStringLiteral("a day holds more than %1 periods")
+                               .arg(AlarmDefenceTime::MaxPeriodsPerDay));
+    AlarmDefenceTime_t read;
+    int previousEnd = -1;
+    for (const QJsonValue& entry : day) {
+        const QJsonArray pair = entry.toArray();
+        if (pair.size() != 2 || !pair.at(0).isDouble() || !pair.at(1).isDouble())
+            return Fail(error, QStringLiteral("a period is not [begin, end]"));
+        const double begin = pair.at(0).toDouble();
+        const double end = pair.at(1).toDouble();
+        // Ascending, neither overlapping nor touching, inside the day: what the
+        // editors themselves make.
+        if (begin != qint64(begin) || end != qint64(end) || begin < 0 ||
+            end > AlarmDefenceTime::LastSecond || begin >= end || begin <= previousEnd)
+            return Fail(error, QStringLiteral("a period is out of order or outside the day"));
+        read.append(qMakePair(int(begin), int(end)));
+        previousEnd = int(end);
+    }
+    periods = read;
+    return true;
+}
+
+QJsonArray WeekToJson(const AlarmDefenceWeek& week)
+{
+    QJsonArray days;
+    for (const AlarmDefenceTime_t& day : week)
+        days.append(DayToJson(day));
+    return days;
+}
+
+bool WeekFromJson(const QJsonValue& value, AlarmDefenceWeek& week, QString* error)
+{
+    const QJsonArray days = value.toArray();
+    if (!value.isArray() || days.size() != AlarmDefenceTime::DaysPerWeek)
+        return Fail(error, QStringLiteral("a week is not seven days"));
+    AlarmDefenceWeek read;
+    for (int day = 0; day < AlarmDefenceTime::DaysPerWeek; ++day)
+        if (!DayFromJson(days.at(day), read[size_t(day)], error))
+            return false;
+    week = read;
+    return true;
+}
+
+QJsonObject SchemeToJson(const AlarmInfo& info)
+{
+    QJsonArray outputs;
+    for (const AlarmOutLink& link : info.alarmOutLinks)
+        outputs.append(QJsonObject{{"id", link.strLinkAlarmID}, {"autoOpen", link.bAutoOpen},
+                                   {"time", link.Time}});
+    QJsonArray doors;
+    for (const AlarmDoorLink& link : info.doorLinks)
+        doors.append(QJsonObject{{"id", link.strLinkDoorID}, {"alwaysOpen", link.bAlwaysOpen}});
+    const AlarmVideoLink& video = info.videoLink;
+    QJsonArray windows;
+    for (const AlarmSplitWindow& window : video.windows)
+        windows.append(QJsonArray{window.bEnable, window.iCombine, window.X1, window.Y1, window.X2,
+                                  window.Y2});
+    QJsonArray videoLinks;
+    for (auto it = video.videoLinks.cbegin(); it != video.videoLinks.cend(); ++it)
+        videoLinks.append(QJsonObject{{"window", it.key()}, {"channel", it->strLinkDevID},
+                                      {"preposition", it->Preposition}, {"stream", it->StreamType},
+                                      {"open", it->bOpen}, {"record", it->bRecord},
+                                      {"time", it->Time}});
+    return QJsonObject{
+        {"armed", info.bOpen},
+        {"sound", info.bOpenSound},
+        {"mapBlink", info.bEmapTwinkle},
+        {"mail", info.bSendEmail},
+        {"outputs", outputs},
+        {"doors", doors},
+        {"week", WeekToJson(info.defenceTimes)},
+        {"video", QJsonObject{{"rows", video.SplitRow}, {"columns", video.SplitCloum},
+                              {"count", video.SplitCount}, {"windows", windows},
+                              {"links", videoLinks}}},
+    };
+}
+
+bool SchemeFromJson(const QJsonValue& value, AlarmInfo& info, QString* error)
+{
+    if (!value.isObject())
+        return Fail(error, QStringLiteral("a scheme is not an object"));
+    const QJsonObject object = value.toObject();
+    AlarmInfo read;
+    if (!ReadBool(object, "armed", read.bOpen, error) ||
+        !ReadBool(object, "sound", read.bOpenSound, error) ||
+        !ReadBool(object, "mapBlink", read.bEmapTwinkle, error) ||
+        !ReadBool(object, "mail", read.bSendEmail, error))
+        return false;
+    if (object.contains(QLatin1String("week")) &&
+        !WeekFromJson(object.value(QLatin1String("week")), read.defenceTimes, error))
+        return false;
+    for (const QJsonValue& entry : object.value(QLatin1String("outputs")).toArray()) {
+        AlarmOutLink link;
+        const QJsonObject output = entry.toObject();
+        if (!ReadId(output, "id", link.strLinkAlarmID, error) ||
+            !ReadBool(output, "autoOpen", link.bAutoOpen, error) ||
+            !ReadInt(output, "time", AlarmOutLink::MinTime, AlarmOutLink::MaxTime, link.Time, error))
+            return false;
+        read.alarmOutLinks.append(link);
+    }
+    for (const QJsonValue& entry : object.value(QLatin1String("doors")).toArray()) {
+        AlarmDoorLink link;
+        const QJsonObject door = entry.toObject();
+        if (!ReadId(door, "id", link.strLinkDoorID, error) ||
+            !ReadBool(door, "alwaysOpen", link.bAlwaysOpen, error))
+            return false;
+        read.doorLinks.append(link);
+    }
+    const QJsonObject video = object.value(QLatin1String("video")).toObject();
+    AlarmVideoLink& link = read.videoLink;
+    if (!ReadInt(video, "rows", 0, AlarmVideoLink::MaxWindows, link.SplitRow, error) ||
+        !ReadInt(video, "columns", 0, AlarmVideoLink::MaxWindows, link.SplitCloum, error) ||
+        !ReadInt(video, "count", 0, AlarmVideoLink::MaxWindows, link.SplitCount, error))
+        return false;
+    const QJsonArray windows = video.value(QLatin1String("windows")).toArray();
+    for (int i = 0; i < windows.size() && i < AlarmVideoLink::MaxWindows; ++i) {
+        const QJsonArray w = windows.at(i).toArray();
+        if (w.size() != 6)
+            return Fail(error, QStringLiteral("a video window is not six values"));
+        AlarmSplitWindow& window = link.windows[size_t(i)];
+        window = {w.at(0).toBool(), w.at(1).toInt(), w.at(2).toInt(),
+                  w.at(3).toInt(),  w.at(4).toInt(), w.at(5).toInt()};
+    }
+    for (const QJsonValue& entry : video.value(QLatin1String("links")).toArray()) {
+        const QJsonObject item = entry.toObject();
+        int window = -1;
+        AlarmVideoLinkItem videoItem;
+        if (!ReadInt(item, "window", 0, AlarmVideoLink::MaxWindows - 1, window, error) ||
+            !ReadId(item, "channel", videoItem.strLinkDevID, error) ||
+            !ReadInt(item, "preposition", 0, INT_MAX, videoItem.Preposition, error) ||
+            !ReadInt(item, "stream", 0, INT_MAX, videoItem.StreamType, error) ||
+            !ReadBool(item, "open", videoItem.bOpen, error) ||
+            !ReadBool(item, "record", videoItem.bRecord, error) ||
+            !ReadInt(item, "time", 0, INT_MAX, videoItem.Time, error))
+            return false;
+        if (window < 0)
+            return Fail(error, QStringLiteral("a video link names no window"));
+        link.videoLinks.insert(window, videoItem);
+    }
+    info = read;
+    return true;
+}
+
+
+// ---- the store's rules ---------------------------------------------------------
 
 namespace {
 
@@ -127,113 +338,12 @@ private:
     bool m_failed = false;
 };
 
-QJsonObject WindowJson(const AlarmSplitWindow& window)
-{
-    return QJsonObject{{QStringLiteral("bEnable"), window.bEnable},
-                       {QStringLiteral("iCombine"), window.iCombine},
-                       {QStringLiteral("X1"), window.X1},
-                       {QStringLiteral("Y1"), window.Y1},
-                       {QStringLiteral("X2"), window.X2},
-                       {QStringLiteral("Y2"), window.Y2}};
-}
-
-QJsonObject VideoJson(const AlarmVideoLink& video)
-{
-    QJsonArray windows;
-    const int64_t used = qBound<int64_t>(0, int64_t(video.SplitRow) * video.SplitCloum, AlarmVideoLink::MaxWindows);
-    for (int64_t i = 0; i < used; ++i)
-        windows.append(WindowJson(video.windows[size_t(i)]));
-    QJsonArray links;
-    for (auto it = video.videoLinks.cbegin(); it != video.videoLinks.cend(); ++it) {
-        const AlarmVideoLinkItem& item = it.value();
-        links.append(QJsonObject{{QStringLiteral("window"), it.key()},
-                                 {QStringLiteral("strLinkDevID"), item.strLinkDevID},
-                                 {QStringLiteral("Preposition"), item.Preposition},
-                                 {QStringLiteral("StreamType"), item.StreamType},
-                                 {QStringLiteral("bOpen"), item.bOpen},
-                                 {QStringLiteral("bRecord"), item.bRecord},
-                                 {QStringLiteral("Time"), item.Time}});
-    }
-    return QJsonObject{{QStringLiteral("SplitRow"), video.SplitRow},
-                       {QStringLiteral("SplitCloum"), video.SplitCloum},
-                       {QStringLiteral("SplitCount"), video.SplitCount},
-                       {QStringLiteral("windows"), windows},
-                       {QStringLiteral("videoLinks"), links}};
-}
-
-void ReadWindows(Reader& reader, const QJsonArray& array, const QString& path, AlarmVideoLink& video)
-{
-    if (array.size() > AlarmVideoLink::MaxWindows)
-        return reader.Fail(path, QStringLiteral("more than %1 windows").arg(AlarmVideoLink::MaxWindows));
-    for (int i = 0; i < array.size() && !reader.Failed(); ++i) {
-        const QString at = Reader::Index(path, i);
-        QJsonObject object;
-        if (!reader.Object(array.at(i), at, object))
-            return;
-        reader.OnlyKeys(object, at, {"bEnable", "iCombine", "X1", "Y1", "X2", "Y2"});
-        AlarmSplitWindow& window = video.windows[size_t(i)];
-        reader.Bool(object, at, "bEnable", window.bEnable);
-        reader.Int(object, at, "iCombine", window.iCombine);
-        reader.Int(object, at, "X1", window.X1);
-        reader.Int(object, at, "Y1", window.Y1);
-        reader.Int(object, at, "X2", window.X2);
-        reader.Int(object, at, "Y2", window.Y2);
-    }
-}
-
-void ReadVideoLinks(Reader& reader, const QJsonArray& array, const QString& path, AlarmVideoLink& video)
-{
-    for (int i = 0; i < array.size() && !reader.Failed(); ++i) {
-        const QString at = Reader::Index(path, i);
-        QJsonObject object;
-        if (!reader.Object(array.at(i), at, object))
-            return;
-        reader.OnlyKeys(object, at,
-                        {"window", "strLinkDevID", "Preposition", "StreamType", "bOpen", "bRecord", "Time"});
-        int32_t window = -1;
-        if (!object.contains(QStringLiteral("window")))
-            return reader.Fail(at, QStringLiteral("no \"window\""));
-        reader.Int(object, at, "window", window, 0);
-        if (video.videoLinks.contains(window))
-            return reader.Fail(at, QStringLiteral("window %1 is listed twice").arg(window));
-        AlarmVideoLinkItem item;
-        reader.Text(object, at, "strLinkDevID", item.strLinkDevID);
-        reader.Int(object, at, "Preposition", item.Preposition);
-        reader.Int(object, at, "StreamType", item.StreamType);
-        reader.Bool(object, at, "bOpen", item.bOpen);
-        reader.Bool(object, at, "bRecord", item.bRecord);
-        reader.Int(object, at, "Time", item.Time);
-        video.videoLinks.insert(window, item);
-    }
-}
-
-void ReadVideo(Reader& reader, const QJsonObject& parent, AlarmVideoLink& video)
-{
-    const QString path = QStringLiteral("videoLink");
-    const QJsonValue value = parent.value(path);
-    if (value.isUndefined())
-        return;
-    QJsonObject object;
-    if (!reader.Object(value, path, object))
-        return;
-    reader.OnlyKeys(object, path, {"SplitRow", "SplitCloum", "SplitCount", "windows", "videoLinks"});
-    reader.Int(object, path, "SplitRow", video.SplitRow);
-    reader.Int(object, path, "SplitCloum", video.SplitCloum);
-    reader.Int(object, path, "SplitCount", video.SplitCount);
-    QJsonArray array;
-    if (reader.Array(object, path, "windows", array))
-        ReadWindows(reader, array, Reader::Path(path, "windows"), video);
-    if (reader.Array(object, path, "videoLinks", array))
-        ReadVideoLinks(reader, array, Reader::Path(path, "videoLinks"), video);
-}
-
-// Periods as the store keeps and reads them back: whole seconds, begin not after end.
-void ReadWeek(Reader& reader, const QJsonObject& parent, AlarmDefenceWeek& week)
+void ReadStoredWeek(Reader& reader, const QJsonObject& parent, AlarmDefenceWeek& week)
 {
     QJsonArray days;
-    if (!reader.Array(parent, QString(), "defenceTimes", days))
+    if (!reader.Array(parent, QString(), "week", days))
         return;
-    const QString path = QStringLiteral("defenceTimes");
+    const QString path = QStringLiteral("week");
     if (days.size() != AlarmDefenceTime::DaysPerWeek)
         return reader.Fail(path, QStringLiteral("%1 days instead of 7").arg(days.size()));
     for (int day = 0; day < days.size() && !reader.Failed(); ++day) {
@@ -250,8 +360,7 @@ void ReadWeek(Reader& reader, const QJsonObject& parent, AlarmDefenceWeek& week)
                 return reader.Fail(at, QStringLiteral("not a [begin, end] pair"));
             int64_t begin = 0;
             int64_t end = 0;
-            if (!reader.Integer(pair.at(0), at, 0, std::numeric_limits<int32_t>::max(), begin) ||
-                !reader.Integer(pair.at(1), at, 0, std::numeric_limits<int32_t>::max(), end))
+            if (!reader.Integer(pair.at(0), at, 0, INT_MAX, begin) || !reader.Integer(pair.at(1), at, 0, INT_MAX, end))
                 return;
             if (begin > end)
                 return reader.Fail(at, QStringLiteral("ends before it begins"));
@@ -260,88 +369,126 @@ void ReadWeek(Reader& reader, const QJsonObject& parent, AlarmDefenceWeek& week)
     }
 }
 
-void ReadOutputs(Reader& reader, const QJsonObject& parent, QList<AlarmOutLink>& links)
+void ReadStoredOutputs(Reader& reader, const QJsonObject& parent, QList<AlarmOutLink>& links)
 {
     QJsonArray array;
-    if (!reader.Array(parent, QString(), "alarmOutLinks", array))
+    if (!reader.Array(parent, QString(), "outputs", array))
         return;
     for (int i = 0; i < array.size() && !reader.Failed(); ++i) {
-        const QString at = Reader::Index(QStringLiteral("alarmOutLinks"), i);
+        const QString at = Reader::Index(QStringLiteral("outputs"), i);
         QJsonObject object;
         if (!reader.Object(array.at(i), at, object))
             return;
-        reader.OnlyKeys(object, at, {"strLinkAlarmID", "bAutoOpen", "Time"});
+        reader.OnlyKeys(object, at, {"id", "autoOpen", "time"});
         AlarmOutLink link;
-        reader.Text(object, at, "strLinkAlarmID", link.strLinkAlarmID);
-        reader.Bool(object, at, "bAutoOpen", link.bAutoOpen);
-        reader.Int(object, at, "Time", link.Time);
+        reader.Text(object, at, "id", link.strLinkAlarmID);
+        reader.Bool(object, at, "autoOpen", link.bAutoOpen);
+        reader.Int(object, at, "time", link.Time);
         links.append(link);
     }
 }
 
-void ReadDoors(Reader& reader, const QJsonObject& parent, QList<AlarmDoorLink>& links)
+void ReadStoredDoors(Reader& reader, const QJsonObject& parent, QList<AlarmDoorLink>& links)
 {
     QJsonArray array;
-    if (!reader.Array(parent, QString(), "doorLinks", array))
+    if (!reader.Array(parent, QString(), "doors", array))
         return;
     for (int i = 0; i < array.size() && !reader.Failed(); ++i) {
-        const QString at = Reader::Index(QStringLiteral("doorLinks"), i);
+        const QString at = Reader::Index(QStringLiteral("doors"), i);
         QJsonObject object;
         if (!reader.Object(array.at(i), at, object))
             return;
-        reader.OnlyKeys(object, at, {"strLinkDoorID", "bAlwaysOpen"});
+        reader.OnlyKeys(object, at, {"id", "alwaysOpen"});
         AlarmDoorLink link;
-        reader.Text(object, at, "strLinkDoorID", link.strLinkDoorID);
-        reader.Bool(object, at, "bAlwaysOpen", link.bAlwaysOpen);
+        reader.Text(object, at, "id", link.strLinkDoorID);
+        reader.Bool(object, at, "alwaysOpen", link.bAlwaysOpen);
         links.append(link);
     }
+}
+
+void ReadStoredWindows(Reader& reader, const QJsonArray& array, const QString& path, AlarmVideoLink& video)
+{
+    if (array.size() > AlarmVideoLink::MaxWindows)
+        return reader.Fail(path, QStringLiteral("more than %1 windows").arg(AlarmVideoLink::MaxWindows));
+    for (int i = 0; i < array.size() && !reader.Failed(); ++i) {
+        const QString at = Reader::Index(path, i);
+        const QJsonArray values = array.at(i).toArray();
+        if (!array.at(i).isArray() || values.size() != 6 || !values.at(0).isBool())
+            return reader.Fail(at, QStringLiteral("not [enabled, combine, X1, Y1, X2, Y2]"));
+        int64_t numbers[5] = {};
+        for (int n = 0; n < 5; ++n)
+            if (!reader.Integer(values.at(n + 1), at, INT_MIN, INT_MAX, numbers[n]))
+                return;
+        video.windows[size_t(i)] = AlarmSplitWindow{values.at(0).toBool(), int32_t(numbers[0]), int32_t(numbers[1]),
+                                                    int32_t(numbers[2]), int32_t(numbers[3]), int32_t(numbers[4])};
+    }
+}
+
+void ReadStoredVideoLinks(Reader& reader, const QJsonArray& array, const QString& path, AlarmVideoLink& video)
+{
+    for (int i = 0; i < array.size() && !reader.Failed(); ++i) {
+        const QString at = Reader::Index(path, i);
+        QJsonObject object;
+        if (!reader.Object(array.at(i), at, object))
+            return;
+        reader.OnlyKeys(object, at, {"window", "channel", "preposition", "stream", "open", "record", "time"});
+        if (!object.contains(QStringLiteral("window")))
+            return reader.Fail(at, QStringLiteral("no \"window\""));
+        int32_t window = -1;
+        reader.Int(object, at, "window", window);
+        if (video.videoLinks.contains(window))
+            return reader.Fail(at, QStringLiteral("window %1 is listed twice").arg(window));
+        AlarmVideoLinkItem item;
+        reader.Text(object, at, "channel", item.strLinkDevID);
+        reader.Int(object, at, "preposition", item.Preposition);
+        reader.Int(object, at, "stream", item.StreamType);
+        reader.Bool(object, at, "open", item.bOpen);
+        reader.Bool(object, at, "record", item.bRecord);
+        reader.Int(object, at, "time", item.Time);
+        video.videoLinks.insert(window, item);
+    }
+}
+
+void ReadStoredVideo(Reader& reader, const QJsonObject& parent, AlarmVideoLink& video)
+{
+    const QString path = QStringLiteral("video");
+    const QJsonValue value = parent.value(path);
+    if (value.isUndefined())
+        return;
+    QJsonObject object;
+    if (!reader.Object(value, path, object))
+        return;
+    reader.OnlyKeys(object, path, {"rows", "columns", "count", "windows", "links"});
+    reader.Int(object, path, "rows", video.SplitRow);
+    reader.Int(object, path, "columns", video.SplitCloum);
+    reader.Int(object, path, "count", video.SplitCount);
+    QJsonArray array;
+    if (reader.Array(object, path, "windows", array))
+        ReadStoredWindows(reader, array, Reader::Path(path, "windows"), video);
+    if (reader.Array(object, path, "links", array))
+        ReadStoredVideoLinks(reader, array, Reader::Path(path, "links"), video);
 }
 
 }  // namespace
 
-QJsonObject ToJson(const AlarmInfo& info)
-{
-    QJsonArray outputs;
-    for (const AlarmOutLink& link : info.alarmOutLinks)
-        outputs.append(QJsonObject{{QStringLiteral("strLinkAlarmID"), link.strLinkAlarmID},
-                                   {QStringLiteral("bAutoOpen"), link.bAutoOpen},
-                                   {QStringLiteral("Time"), link.Time}});
-    QJsonArray doors;
-    for (const AlarmDoorLink& link : info.doorLinks)
-        doors.append(QJsonObject{{QStringLiteral("strLinkDoorID"), link.strLinkDoorID},
-                                 {QStringLiteral("bAlwaysOpen"), link.bAlwaysOpen}});
-    QJsonArray week;
-    for (const AlarmDefenceTime_t& day : info.defenceTimes) {
-        QJsonArray periods;
-        for (const QPair<int, int>& period : day)
-            periods.append(QJsonArray{period.first, period.second});
-        week.append(periods);
-    }
-    return QJsonObject{{QStringLiteral("bOpen"), info.bOpen},
-                       {QStringLiteral("bOpenSound"), info.bOpenSound},
-                       {QStringLiteral("bEmapTwinkle"), info.bEmapTwinkle},
-                       {QStringLiteral("bSendEmail"), info.bSendEmail},
-                       {QStringLiteral("alarmOutLinks"), outputs},
-                       {QStringLiteral("doorLinks"), doors},
-                       {QStringLiteral("defenceTimes"), week},
-                       {QStringLiteral("videoLink"), VideoJson(info.videoLink)}};
-}
-
-bool FromJson(const QJsonObject& object, AlarmInfo& info, QString* error)
+bool StoredSchemeFromJson(const QJsonValue& value, AlarmInfo& info, QString* error)
 {
     Reader reader(error);
+    if (!value.isObject()) {
+        reader.Fail(QString(), QStringLiteral("not an object"));
+        return false;
+    }
+    const QJsonObject object = value.toObject();
     AlarmInfo read;
-    reader.OnlyKeys(object, QString(),
-                    {"bOpen", "bOpenSound", "bEmapTwinkle", "bSendEmail", "alarmOutLinks", "doorLinks",
-                     "defenceTimes", "videoLink"});
-    reader.Bool(object, QString(), "bOpen", read.bOpen);
-    reader.Bool(object, QString(), "bOpenSound", read.bOpenSound);
-    reader.Bool(object, QString(), "bEmapTwinkle", read.bEmapTwinkle);
-    reader.Bool(object, QString(), "bSendEmail", read.bSendEmail);
-    ReadOutputs(reader, object, read.alarmOutLinks);
-    ReadDoors(reader, object, read.doorLinks);
-    ReadWeek(reader, object, read.defenceTimes);
-    ReadVideo(reader, object, read.videoLink);
+    reader.OnlyKeys(object, QString(), {"armed", "sound", "mapBlink", "mail", "outputs", "doors", "week", "video"});
+    reader.Bool(object, QString(), "armed", read.bOpen);
+    reader.Bool(object, QString(), "sound", read.bOpenSound);
+    reader.Bool(object, QString(), "mapBlink", read.bEmapTwinkle);
+    reader.Bool(object, QString(), "mail", read.bSendEmail);
+    ReadStoredOutputs(reader, object, read.alarmOutLinks);
+    ReadStoredDoors(reader, object, read.doorLinks);
+    ReadStoredWeek(reader, object, read.defenceTimes);
+    ReadStoredVideo(reader, object, read.videoLink);
     if (reader.Failed())
         return false;
     info = read;
@@ -350,7 +497,7 @@ bool FromJson(const QJsonObject& object, AlarmInfo& info, QString* error)
 
 QByteArray RecordText(const AlarmInfo* info)
 {
-    return info ? QJsonDocument(ToJson(*info)).toJson(QJsonDocument::Compact) : QByteArray();
+    return info ? QJsonDocument(SchemeToJson(*info)).toJson(QJsonDocument::Compact) : QByteArray();
 }
 
 SchemeRecord ParseRecordText(const QByteArray& text)
@@ -359,7 +506,7 @@ SchemeRecord ParseRecordText(const QByteArray& text)
         return nullptr;
     const QJsonDocument document = QJsonDocument::fromJson(text);
     auto info = std::make_shared<AlarmInfo>();
-    if (!document.isObject() || !FromJson(document.object(), *info))
+    if (!document.isObject() || !StoredSchemeFromJson(document.object(), *info))
         return nullptr;
     return info;
 }
@@ -372,7 +519,7 @@ QByteArray ExportText(const AlarmSchemeMap& map)
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const QJsonObject entry{{QStringLiteral("source"), it.key().first},
                                 {QStringLiteral("type"), it.key().second},
-                                {QStringLiteral("scheme"), ToJson(it.value())}};
+                                {QStringLiteral("scheme"), SchemeToJson(it.value())}};
         text += bFirst ? "\n" : ",\n";
         text += QJsonDocument(entry).toJson(QJsonDocument::Compact);
         bFirst = false;
@@ -431,12 +578,9 @@ bool ParseExport(const QByteArray& text, AlarmSchemeMap& map, QString* error)
             reader.Fail(at, QStringLiteral("%1 type %2 is listed twice").arg(key.first).arg(key.second));
             break;
         }
-        QJsonObject scheme;
-        if (!reader.Object(entry.value(QStringLiteral("scheme")), at + QStringLiteral(".scheme"), scheme))
-            break;
         QString problem;
         AlarmInfo info;
-        if (!FromJson(scheme, info, &problem)) {
+        if (!StoredSchemeFromJson(entry.value(QStringLiteral("scheme")), info, &problem)) {
             reader.Fail(at + QStringLiteral(".scheme"), problem);
             break;
         }

@@ -3,6 +3,7 @@
 #include <AlarmScheme/AlarmInfo.h>
 #include <AlarmScheme/SchemeAudit.h>
 #include <AlarmScheme/StoredSchemes.h>
+#include <AlarmScheme/WeekTemplate.h>
 #include "schemes/model/TamsicCoreGlobal.h"
 #include "schemes/store/SaveIdCache.h"
 #include "schemes/store/SqliteStatement.h"
@@ -68,6 +69,11 @@ public:
     int ReadSchemeAudit(const SchemeAuditQuery& query, QVector<SchemeAuditEntry>* entries);
     // Who whole-map saves and removals are recorded as; nobody named until set.
     void SetAuditAuthor(const SchemeAuthor& author) { auditAuthor = author; }
+
+    // Week templates (IWeekTemplateStore's contract): -2 for a name another has.
+    int LoadWeekTemplates(QList<WeekTemplate>* templates);
+    int SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id);
+    int DeleteWeekTemplate(int64_t id);
 
     // SQLite's extended result code of the last statement that failed; 0 when none has.
     int LastErrorCode() const { return lastErrorCode; }

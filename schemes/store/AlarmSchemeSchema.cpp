@@ -51,6 +51,8 @@ const char* const kCreateIndexes[] = {
     "create table if not exists SchemeAudit(id integer primary key autoincrement, Revision integer not null, ChangedAt text not null, Operator text, Workstation text, Origin text, strEventSource text not null, AlarmType integer not null, Before text, After text);",
     "create index if not exists SchemeAudit_Key on SchemeAudit(strEventSource, AlarmType);",
     "create index if not exists SchemeAudit_Revision on SchemeAudit(Revision);",
+    // Added table: the week templates operators apply to schemes.
+    "create table if not exists WeekTemplate(id integer primary key autoincrement NOT NULL, Name text not null unique, Week text not null);",
 };
 
 }  // namespace
@@ -202,6 +204,11 @@ QString AuditTimeText(const QDateTime& time)
 {
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
 }
+const char* const kSelectWeekTemplates = "select id, Name, Week from WeekTemplate order by Name, id;";
+const char* const kInsertWeekTemplate = "insert into WeekTemplate(Name, Week) values(?1, ?2);";
+const char* const kUpdateWeekTemplate = "update WeekTemplate set Name = ?2, Week = ?3 where id = ?1;";
+const char* const kDeleteWeekTemplate = "delete from WeekTemplate where id = ?1;";
+const char* const kWeekTemplateNamed = "select id from WeekTemplate where Name = ?1;";
 
 const char* const kDisarm =
     "update AlarmBaseInfo set \t\t\t\t\t\tbOpen = 0 \t\t\t\t\t\twhere AlarmUniqueID in (%1);";

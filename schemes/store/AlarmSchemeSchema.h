@@ -91,6 +91,13 @@ QByteArray SelectAuditSql(const SchemeAuditQuery& query);
 // UTC with milliseconds, "2026-03-02T08:00:00.000Z": sorts as the times do.
 QString AuditTimeText(const QDateTime& time);
 
+// Week templates, in an added table of their own.
+extern const char* const kSelectWeekTemplates;
+extern const char* const kInsertWeekTemplate;
+extern const char* const kUpdateWeekTemplate;
+extern const char* const kDeleteWeekTemplate;
+extern const char* const kWeekTemplateNamed;
+
 // Run through ExecOnce with %1 replaced by JoinIds of the schemes' ids.
 extern const char* const kDisarm;
 extern const char* const kRemove;

@@ -39,6 +39,7 @@ const char* const kCreate[] = {
     "create table if not exists SchemeAudit(id bigserial primary key not null, Revision bigint not null, ChangedAt timestamptz not null, Operator text, Workstation text, Origin text, strEventSource text not null, AlarmType integer not null, Before jsonb, After jsonb)",
     "create index if not exists SchemeAudit_Key on SchemeAudit(strEventSource, AlarmType)",
     "create index if not exists SchemeAudit_Revision on SchemeAudit(Revision)",
+    "create table if not exists WeekTemplate(id bigserial primary key not null, Name text not null unique, Week text not null)",
 };
 
 #undef SCHEME_KEY_FK
@@ -167,6 +168,12 @@ const char* const kInsertAudit =
     " select $1::bigint, now(), $2, $3, $4, r.s, r.t, r.b::jsonb, r.a::jsonb"
     " from unnest($5::text[], $6::int[], $7::text[], $8::text[]) as r(s, t, b, a)";
 const char* const kUpdateModifyTime = "update BaseInfo set ModifyTime = $1";
+
+const char* const kSelectWeekTemplates = "select id, Name, Week from WeekTemplate order by Name, id";
+const char* const kWeekTemplateNamed = "select id from WeekTemplate where Name = $1";
+const char* const kInsertWeekTemplate = "insert into WeekTemplate(Name, Week) values($1, $2) returning id";
+const char* const kUpdateWeekTemplate = "update WeekTemplate set Name = $2, Week = $3 where id = $1::bigint";
+const char* const kDeleteWeekTemplate = "delete from WeekTemplate where id = $1::bigint";
 
 QByteArray SelectAuditSql(const SchemeAuditQuery& query)
 {

@@ -71,6 +71,13 @@ extern const char* const kSetRevisions;       // $1 text[], $2 int[], $3 revisio
 extern const char* const kInsertAudit;        // $1 revision, $2 operator, $3 workstation, $4 origin, $5 text[], $6 int[], $7 text[] before, $8 text[] after
 extern const char* const kUpdateModifyTime;   // $1
 
+// Week templates, in the added table of the SQLite store.
+extern const char* const kSelectWeekTemplates;
+extern const char* const kWeekTemplateNamed;   // $1 name
+extern const char* const kInsertWeekTemplate;  // $1 name, $2 week (JSON); returns the id
+extern const char* const kUpdateWeekTemplate;  // $1 id, $2 name, $3 week
+extern const char* const kDeleteWeekTemplate;  // $1 id
+
 // The audit entries a query asks for, newest first; parameters $1... in the
 // order: sources (text[]), prefix, type, operator, from, to (milliseconds since
 // 1970, UTC), limit; filters not set take none.

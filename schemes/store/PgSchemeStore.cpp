@@ -8,7 +8,10 @@
 
 #include <lxl/DPrintLog.h>
 
+#include "schemes/model/SchemeJson.h"
+
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
@@ -96,7 +99,8 @@ bool PgSchemeStore::Prepare()
     // may not create tables works on a schema made for it.
     const char* const whole =
         "select to_regclass('alarmuniqueid') is not null and to_regclass('alarmdefencetimeinfo') is not null"
-        " and to_regclass('schemerevision') is not null and to_regclass('schemeaudit') is not null";
+        " and to_regclass('schemerevision') is not null and to_regclass('schemeaudit') is not null"
+        " and to_regclass('weektemplate') is not null";
     PgResult made = m_db.Exec(whole);
     if (!made.Ok())
         return StatementFailed(made.SqlState());
@@ -310,4 +314,71 @@ int PgSchemeStore::ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* chang
     changes->authors = authors;
     m_error.clear();
     return 0;
+}
+
+// ---- week templates --------------------------------------------------------------
+
+int PgSchemeStore::LoadWeekTemplates(QList<WeekTemplate>* templates)
+{
+    if (!templates)
+        return -1;
+    templates->clear();
+    if (!EnsureOpen(true))
+        return -1;
+    const PgResult rows = m_db.Exec(kSelectWeekTemplates);
+    if (!rows.Ok()) {
+        StatementFailed(rows.SqlState());
+        return -1;
+    }
+    for (int row = 0; row < rows.Rows(); ++row) {
+        WeekTemplate weekTemplate;
+        weekTemplate.id = rows.Int64(row, 0);
+        weekTemplate.name = rows.Text(row, 1);
+        // A week another program wrote wrongly is no template.
+        if (SchemeJson::WeekFromJson(QJsonDocument::fromJson(rows.Bytes(row, 2)).array(), weekTemplate.week))
+            templates->append(weekTemplate);
+    }
+    DrainNotifications();
+    return 0;
+}
+
+int PgSchemeStore::SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id)
+{
+    const QString name = weekTemplate.name.trimmed();
+    if (name.isEmpty() || !EnsureOpen(true))
+        return -1;
+    Transaction transaction(*this, true);
+    if (!transaction.Ok())
+        return -1;
+    const PgResult named = m_db.Exec(kWeekTemplateNamed, {name.toUtf8()});
+    if (!named.Ok()) {
+        StatementFailed(named.SqlState());
+        return -1;
+    }
+    if (named.Rows() > 0 && named.Int64(0, 0) != weekTemplate.id)
+        return kWeekTemplateNameTaken;
+    const QByteArray week = QJsonDocument(SchemeJson::WeekToJson(weekTemplate.week)).toJson(QJsonDocument::Compact);
+    int64_t saved = weekTemplate.id;
+    if (weekTemplate.id == 0) {
+        const PgResult inserted = m_db.Exec(kInsertWeekTemplate, {name.toUtf8(), week});
+        if (!inserted.Ok() || inserted.Rows() != 1) {
+            StatementFailed(inserted.SqlState());
+            return -1;
+        }
+        saved = inserted.Int64(0, 0);
+    } else if (!Run(kUpdateWeekTemplate, {QByteArray::number(qlonglong(weekTemplate.id)), name.toUtf8(), week})) {
+        return -1;
+    }
+    if (!transaction.Commit())
+        return -1;
+    if (id)
+        *id = saved;
+    return 0;
+}
+
+int PgSchemeStore::DeleteWeekTemplate(int64_t id)
+{
+    if (!EnsureOpen(true))
+        return -1;
+    return Run(kDeleteWeekTemplate, {QByteArray::number(qlonglong(id))}) ? 0 : -1;
 }

@@ -4,6 +4,7 @@
 #include <AlarmScheme/SchemeAudit.h>
 #include <AlarmScheme/SchemeStoreWatcher.h>
 #include <AlarmScheme/StoredSchemes.h>
+#include <AlarmScheme/WeekTemplate.h>
 #include "schemes/model/TamsicCoreGlobal.h"
 #include "schemes/store/PgConnection.h"
 
@@ -64,6 +65,13 @@ public:
     int ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes);
     int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result);
     int ReadSchemeAudit(const SchemeAuditQuery& query, QVector<SchemeAuditEntry>* entries);
+
+    // Week templates, shared by the site like its schemes (IWeekTemplateStore's
+    // contract): kWeekTemplateNameTaken for a name another template has.
+    static constexpr int kWeekTemplateNameTaken = -2;
+    int LoadWeekTemplates(QList<WeekTemplate>* templates);
+    int SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id);
+    int DeleteWeekTemplate(int64_t id);
 
     // Null unless the store listens.
     SchemeStoreWatcher* Watcher() { return m_options.bListen ? &m_watcher : nullptr; }

@@ -19,8 +19,10 @@ struct ModuleVersion
     // Lower-case hex SHA-256 of the package when the server gave one; the download
     // is checked against it before it is unpacked.
     QString strSha256;
-    // Base64 Ed25519 signature over the package's bytes when the server gave one;
-    // checked before unpacking when the deployment names a public key.
+    // The signed release document ("Release") and the Base64 Ed25519 signature of its
+    // UTF-8 bytes ("Signature"), when the server gave them; where the deployment names
+    // release keys, a module is taken only when both check out.
+    QString strRelease;
     QString strSignature;
 };
 

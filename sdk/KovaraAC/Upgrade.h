@@ -112,4 +112,17 @@ private:
     static size_t writeDownloadData(void* pData, size_t iSize, size_t iCount, void* pContext);
     UpgradeOpError downloadOnePackage(const ModuleVersion& module);
     qint64 dirSizeBelow(const QString& path, qint64& count, QStringList& openDirs);
+    bool stopRequested() const;
+    // With release keys configured: the signed release of each module to be taken,
+    // checked before any of it is transferred; code 4 and one log line for the first refused.
+    UpgradeOpError checkSignedReleases(const QVector<ModuleVersion>& modules);
+    QVector<ModuleVersion> installedModules() const;
+    // After a failed download: removes the temporary directory, keeping only packages
+    // cut short that the next try can continue (not after a stop).
+    void removeTmpDirAfterFailure();
+
+    // The package being written: at most packageLimit bytes (-1: no limit).
+    qint64 packageLimit = -1;
+    qint64 packageWritten = 0;
+    bool packageLimitReached = false;
 };

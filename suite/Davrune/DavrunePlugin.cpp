@@ -20,7 +20,7 @@
 
 namespace {
 
-QString noticeText(kovara::install::InstallNotice notice)
+QString noticeText(kovara::install::InstallNotice notice, const QString& detail)
 {
     using kovara::install::InstallNotice;
     switch (notice) {
@@ -34,6 +34,11 @@ QString noticeText(kovara::install::InstallNotice notice)
     case InstallNotice::UpgradeFailed:
         return QCoreApplication::translate(
             "InstallNotice", "The last upgrade could not be installed; the previous version is still in use.");
+    case InstallNotice::JournalSetAside:
+        return QCoreApplication::translate(
+                   "InstallNotice",
+                   "An interrupted upgrade left a journal that could not be used. Nothing was undone; the journal and the backup of the replaced files were kept in %1. Check the client, then delete that folder.")
+            .arg(QDir::toNativeSeparators(detail));
     case InstallNotice::None:
         break;
     }
@@ -53,7 +58,9 @@ int DavrunePlugin::RunShell(const std::string& applicationName)
         QDir(appDir).filePath(QGetSolutionsDirPath()));
     window.show();
     // What became of the last upgrade (undone at start-up, or refused by the upgrader) is told once.
-    const QString notice = noticeText(kovara::install::takeInstallNotice(appDir));
+    QString noticeDetail;
+    const kovara::install::InstallNotice lastNotice = kovara::install::takeInstallNotice(appDir, &noticeDetail);
+    const QString notice = noticeText(lastNotice, noticeDetail);
     if (!notice.isEmpty())
         LXSingleton<LXMessageNotify>::Instance().AddTextNotification(notice);
     const QString unattendedRecord = qEnvironmentVariable("KOVARA_UNATTENDED_UPGRADE");

@@ -19,6 +19,8 @@ std::shared_ptr<AlarmSchemeManager>& Holder()
 AlarmSchemeManager::AlarmSchemeManager()
     : m_store(MakeSchemeStore(SchemeStoreLocationOfThisClient(),
                               QFileInfo(QSystem::GetInstance()->SettingsFilePath()).absolutePath(), true))
+    // Every store the factory makes keeps the week templates beside the schemes.
+    , m_templates(dynamic_cast<IWeekTemplateStore*>(m_store.get()))
 {
 }
 
@@ -35,6 +37,11 @@ std::shared_ptr<AlarmSchemeManager> AlarmSchemeManager::Instance()
 IAlarmSchemeStore* AlarmSchemeManager::GetSchemeStore() const
 {
     return m_store.get();
+}
+
+IWeekTemplateStore* AlarmSchemeManager::GetTemplateStore() const
+{
+    return m_templates;
 }
 
 void AlarmSchemeManager::ReleaseInstance()

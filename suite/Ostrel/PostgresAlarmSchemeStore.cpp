@@ -57,6 +57,29 @@ SchemeStoreWatcher* PostgresAlarmSchemeStore::Watcher()
     return m_store.Watcher();
 }
 
+int PostgresAlarmSchemeStore::LoadWeekTemplates(QList<WeekTemplate>* templates)
+{
+    return m_store.LoadWeekTemplates(templates);
+}
+
+int PostgresAlarmSchemeStore::SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id)
+{
+    static_assert(PgSchemeStore::kWeekTemplateNameTaken == WeekTemplateNameTaken, "one code for a name taken");
+    return m_store.SaveWeekTemplate(weekTemplate, id);
+}
+
+int PostgresAlarmSchemeStore::DeleteWeekTemplate(int64_t id)
+{
+    return m_store.DeleteWeekTemplate(id);
+}
+
+int UnavailableSchemeStore::LoadWeekTemplates(QList<WeekTemplate>* templates)
+{
+    if (templates)
+        templates->clear();
+    return -1;
+}
+
 int UnavailableSchemeStore::LoadAlarmSchemes(AlarmSchemeMap* map)
 {
     if (map)

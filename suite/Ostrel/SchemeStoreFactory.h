@@ -40,8 +40,9 @@ OSTREL_EXPORT SchemeStoreLocation SchemeStoreLocationOfThisClient();
 // from that folder's Conf/Settings.ini.
 OSTREL_EXPORT SchemeStoreLocation SchemeStoreLocationOfAppDir(const QString& applicationDir);
 
-// A store for location; never null. An invalid location, or one whose store
-// cannot be made, gives a store that answers -1 and says why at a save. The
+// A store for location; never null, and a week template store as well
+// (IWeekTemplateStore). An invalid location, or one whose store cannot be made,
+// gives a store that answers -1 and says why at a save. The
 // database password, if one is kept, comes from the secret store of confDir
 // ("DatabasePassword"). bListen: hear other clients' saves (the GUI client).
 OSTREL_EXPORT std::unique_ptr<IAlarmSchemeStore> MakeSchemeStore(const SchemeStoreLocation& location,

@@ -41,3 +41,18 @@ int SqliteAlarmSchemeStore::ReadSchemeAudit(const SchemeAuditQuery& query,
 {
     return parser.ReadSchemeAudit(query, entries);
 }
+
+int SqliteAlarmSchemeStore::LoadWeekTemplates(QList<WeekTemplate>* templates)
+{
+    return parser.LoadWeekTemplates(templates);
+}
+
+int SqliteAlarmSchemeStore::SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id)
+{
+    return parser.SaveWeekTemplate(weekTemplate, id);
+}
+
+int SqliteAlarmSchemeStore::DeleteWeekTemplate(int64_t id)
+{
+    return parser.DeleteWeekTemplate(id);
+}

@@ -1,5 +1,6 @@
 #include "suite/Upgrade/Installer.h"
 
+#include "install/FileCopy.h"
 #include "install/InstallNotice.h"
 #include "install/TreeInstaller.h"
 #include "platform/platform.h"
@@ -77,13 +78,18 @@ bool Installer::install()
     kovara::install::TreeInstaller installer(m_tmpDir + QStringLiteral("/Packet"), appDir, m_tmpDir);
     installer.setLog(m_log);
     // install() first undoes an installation that was cut short, then installs all or nothing.
-    if (installer.install() != kovara::install::InstallOutcome::Installed) {
+    const kovara::install::InstallOutcome outcome = installer.install();
+    // A journal it could not use was set aside, untouched: the operator learns where.
+    if (!installer.setAsidePath().isEmpty())
+        kovara::install::postInstallNotice(appDir, kovara::install::InstallNotice::JournalSetAside,
+                                           installer.setAsidePath());
+    if (outcome != kovara::install::InstallOutcome::Installed) {
         // Keep the packet so the installation can be tried again.
         m_log(QStringLiteral("installation failed; %1 is kept").arg(m_tmpDir));
         kovara::install::postInstallNotice(appDir, kovara::install::InstallNotice::UpgradeFailed);
         return false;
     }
-    if (!QDir(m_tmpDir).removeRecursively())
+    if (!kovara::install::removeTreeNoFollow(m_tmpDir))
         m_log(QStringLiteral("could not remove %1").arg(m_tmpDir));
     else
         m_log(QStringLiteral("removed %1").arg(m_tmpDir));

@@ -41,6 +41,7 @@ private slots:
     void initTestCase();
     void upgradesAcrossProcesses_data();
     void upgradesAcrossProcesses();
+    void refusedDownloadIsRecordedOnce();
 };
 
 void TestUpgradeEndToEnd::initTestCase()
@@ -135,6 +136,46 @@ void TestUpgradeEndToEnd::upgradesAcrossProcesses()
     QCOMPARE(client.readFile(QStringLiteral("Conf/System/SolutionVersion.xml")), catalogueBefore);
     QVERIFY(QFileInfo::exists(client.filePath(QStringLiteral("Tmp/Packet/Data/Tamsic.txt"))));
     QVERIFY2(upgraderLog.contains(QStringLiteral("installation failed")), qPrintable(upgraderLog));
+}
+
+// A package that fails its check ends the unattended run with one record; it is
+// never fetched again and again.
+void TestUpgradeEndToEnd::refusedDownloadIsRecordedOnce()
+{
+    TempAppDir client;
+    QVERIFY(client.installHost());
+    QVERIFY(client.installShellPlugin(QStringLiteral(DAVRUNE_PLUGIN)));
+    QVERIFY(QFile::link(kovara::test::systemSevenZip(), client.filePath(QStringLiteral("7z"))));
+    QFile builtCatalogue(kovara::upgrade::solutionVersionFile(TempAppDir::builtAppDir()));
+    QVERIFY(builtCatalogue.open(QIODevice::ReadOnly));
+    QVERIFY(client.writeFile(QStringLiteral("Conf/System/SolutionVersion.xml"), builtCatalogue.readAll()));
+    QTemporaryDir packages;
+    for (const QString& module : kModules) {
+        QTemporaryDir staging;
+        QVERIFY(kovara::test::writeFileTree(staging.path(), {{QStringLiteral("Data/%1.txt").arg(module), "v2"}}));
+        QVERIFY(kovara::test::make7z(staging.path(), packages.filePath(module + QStringLiteral(".7z"))));
+    }
+    kovara::tools::UpgradeServerOptions options;
+    options.key = kAccessKey;
+    options.packageDir = packages.path();
+    options.releaseDate = "20270301";
+    kovara::tools::UpgradeServer server(options);
+    QVERIFY(server.start());
+    // Every checksum the reply gives is wrong in its first digit.
+    std::string reply = server.generatedReply();
+    for (size_t at = reply.find("\"Sha256\":\""); at != std::string::npos; at = reply.find("\"Sha256\":\"", at + 1))
+        reply[at + 10] = reply[at + 10] == '0' ? '1' : '0';
+    server.setVersionReply(reply);
+    QVERIFY(kovara::test::writeLocalClusterFile(client.path(), server.address(), QString::fromLatin1(kAccessKey)));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KOVARA_UNATTENDED_UPGRADE"), client.filePath(QStringLiteral("record.txt")));
+    QCOMPARE(client.runHost(env, kUpgradeTimeoutMs), 0);
+    const QStringList lines = recordLines(client);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QStringLiteral("done: The download failed.")), qPrintable(lines.first()));
+    // One attempt: the size query and the transfer of the first package, nothing more.
+    QVERIFY2(server.packageRequests().size() <= 2, qPrintable(QString::number(server.packageRequests().size())));
 }
 
 QTEST_GUILESS_MAIN(TestUpgradeEndToEnd)

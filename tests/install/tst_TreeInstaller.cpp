@@ -6,6 +6,7 @@
 #include "tests/support/FileTree.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -147,39 +148,85 @@ void TestTreeInstaller::secondInstallerIsBusy()
     QVERIFY(TreeInstaller::hasUnfinished(trees.work()));
 }
 
+enum Untrusted { Damaged, OtherTarget, BackupIsALink, TargetFolderIsALink, Oversized };
+Q_DECLARE_METATYPE(Untrusted)
+
 void TestTreeInstaller::recoveryLeavesUntrustedJournalAlone_data()
 {
-    QTest::addColumn<QByteArray>("journal");  // %target% and %other% are replaced
-    QTest::newRow("damaged") << QByteArray("{\"format\":\"kovara-install-journal\",");
-    InstallJournal foreign;
-    foreign.state = InstallState::Replacing;
-    foreign.targetDir = QStringLiteral("%other%");
+    QTest::addColumn<Untrusted>("kind");
+    QTest::newRow("cut short") << Damaged;
+    QTest::newRow("another target") << OtherTarget;
+    QTest::newRow("Backup is a link out of the work directory") << BackupIsALink;
+    QTest::newRow("a folder of the target is a link out of it") << TargetFolderIsALink;
+    QTest::newRow("larger than 4 MiB") << Oversized;
+}
+
+// A journal recovery cannot use is moved aside with its backup, untouched; nothing it
+// names is changed, nothing outside is touched, and the next installation runs.
+void TestTreeInstaller::recoveryLeavesUntrustedJournalAlone()
+{
+    QFETCH(Untrusted, kind);
+    Trees trees;
+    const QString outside = trees.root.filePath(QStringLiteral("outside"));
+    QVERIFY(writeFileTree(trees.target(), {{"a", "current"}}));
+    QVERIFY(writeFileTree(outside, {{"a", "outside"}, {"sub/b", "outside b"}}));
+    InstallJournal journal;
+    journal.state = InstallState::Replacing;
+    journal.targetDir = kind == OtherTarget ? outside : QFileInfo(trees.target()).absoluteFilePath();
     InstallEntry entry;
     entry.path = QStringLiteral("a");
     entry.existed = true;
-    foreign.plan.entries = {entry};
-    QTest::newRow("another target") << encodeJournal(foreign);
-}
-
-void TestTreeInstaller::recoveryLeavesUntrustedJournalAlone()
-{
-    QFETCH(QByteArray, journal);
-    Trees trees;
-    QVERIFY(writeFileTree(trees.target(), {{"a", "current"}}));
-    QVERIFY(writeFileTree(trees.root.filePath(QStringLiteral("other")), {{"a", "other"}}));
-    QVERIFY(writeFileTree(trees.work(), {{"Backup/a", "backup"}}));
-    journal.replace("%other%", trees.root.filePath(QStringLiteral("other")).toUtf8());
-    QVERIFY(writeFileTree(trees.work(), {{"Install.journal", journal}}));
+    InstallEntry inLink;
+    inLink.path = QStringLiteral("sub/b");
+    inLink.existed = false;
+    journal.plan.entries = {entry, inLink};
+    QByteArray bytes = encodeJournal(journal);
+    switch (kind) {
+    case Damaged:
+        bytes.chop(bytes.size() / 2);
+        break;
+    case Oversized:
+        bytes.append(QByteArray(5 * 1024 * 1024, ' '));
+        break;
+    case BackupIsALink:
+        QVERIFY(QDir().mkpath(trees.work()));
+        QVERIFY(QFile::link(outside, trees.work() + QStringLiteral("/Backup")));
+        break;
+    case TargetFolderIsALink:
+        QVERIFY(QFile::link(outside + QStringLiteral("/sub"), trees.target() + QStringLiteral("/sub")));
+        break;
+    case OtherTarget:
+        break;
+    }
+    if (kind != BackupIsALink)
+        QVERIFY(writeFileTree(trees.work(), {{"Backup/a", "backup"}}));
+    QVERIFY(writeFileTree(trees.work(), {{"Install.journal", bytes}}));
+    const FileTree outsideBefore = readFileTree(outside);
 
     QStringList log;
-    QCOMPARE(trees.installer(&log).recoverUnfinished(), RecoveryOutcome::Incomplete);
-    QCOMPARE(trees.installer().install(), InstallOutcome::NotStarted);
-
-    QCOMPARE(readFileTree(trees.target()), (FileTree{{"a", "current"}}));
-    QCOMPARE(readFileTree(trees.root.filePath(QStringLiteral("other"))), (FileTree{{"a", "other"}}));
-    QCOMPARE(readFileTree(trees.work()).value("Backup/a"), QByteArray("backup"));
-    QVERIFY(TreeInstaller::hasUnfinished(trees.work()));
+    TreeInstaller recovery = trees.installer(&log);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(recovery.recoverUnfinished(), RecoveryOutcome::SetAside);
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(readFileTree(outside), outsideBefore);
+    QCOMPARE(readFileTree(trees.target()).value("a"), QByteArray("current"));
+    QVERIFY(!TreeInstaller::hasUnfinished(trees.work()));
+    const QString aside = recovery.setAsidePath();
+    QVERIFY2(QFileInfo(aside + QStringLiteral("/Install.journal")).isFile(), qPrintable(aside));
+    QCOMPARE(QFileInfo(aside).absolutePath(), QFileInfo(trees.work()).absolutePath());
+    if (kind == BackupIsALink)
+        QCOMPARE(QFileInfo(aside + QStringLiteral("/Backup")).symLinkTarget(), outside);
+    else
+        QCOMPARE(readFileTree(aside).value("Backup/a"), QByteArray("backup"));
     QCOMPARE(log.size(), 1);
+    QVERIFY2(log.first().contains(QStringLiteral("set aside in %1").arg(aside)), qPrintable(log.first()));
+
+    // Upgrades work again.
+    QVERIFY(writeFileTree(trees.source(), {{"a", "new"}}));
+    QCOMPARE(trees.installer().install(), InstallOutcome::Installed);
+    QCOMPARE(readFileTree(trees.target()).value("a"), QByteArray("new"));
+    QCOMPARE(readFileTree(outside), outsideBefore);
 }
 
 void TestTreeInstaller::noticeIsTakenOnce()
@@ -190,6 +237,11 @@ void TestTreeInstaller::noticeIsTakenOnce()
     QVERIFY(postInstallNotice(app.path(), InstallNotice::RolledBack));
     QCOMPARE(takeInstallNotice(app.path()), InstallNotice::RolledBack);
     QCOMPARE(takeInstallNotice(app.path()), InstallNotice::None);
+    // What was set aside travels with the notice.
+    QVERIFY(postInstallNotice(app.path(), InstallNotice::JournalSetAside, QStringLiteral("/opt/kovara/Tmp.set-aside-1")));
+    QString detail;
+    QCOMPARE(takeInstallNotice(app.path(), &detail), InstallNotice::JournalSetAside);
+    QCOMPARE(detail, QStringLiteral("/opt/kovara/Tmp.set-aside-1"));
 }
 
 QTEST_GUILESS_MAIN(TestTreeInstaller)

@@ -3,6 +3,9 @@
 #include "host/upgrade/config/AttributeCipher.h"
 #include "host/upgrade/config/ServerClusterInfo.h"
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +22,64 @@ QByteArray useRandomAttributeKey()
     const QByteArray hex = bytes.toHex();
     qputenv("KOVARA_ATTRIBUTE_KEY", hex);
     return hex;
+}
+
+namespace {
+
+QByteArray pemOf(EVP_PKEY* key, bool isPrivate)
+{
+    BIO* bio = BIO_new(BIO_s_mem());
+    const int written = isPrivate ? PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr)
+                                  : PEM_write_bio_PUBKEY(bio, key);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    const QByteArray pem = written == 1 ? QByteArray(data, int(size)) : QByteArray();
+    BIO_free(bio);
+    return pem;
+}
+
+QString signBase64(const QByteArray& privatePem, const QByteArray& message)
+{
+    BIO* bio = BIO_new_mem_buf(privatePem.constData(), int(privatePem.size()));
+    EVP_PKEY* key = bio ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    QByteArray signature(64, '\0');
+    size_t length = size_t(signature.size());
+    static const unsigned char nothing = 0;
+    const auto* data = message.isEmpty() ? &nothing : reinterpret_cast<const unsigned char*>(message.constData());
+    const bool signedOk = key && context && EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key) == 1
+                          && EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &length,
+                                            data, size_t(message.size()))
+                                 == 1;
+    EVP_MD_CTX_free(context);
+    EVP_PKEY_free(key);
+    return signedOk ? QString::fromLatin1(signature.left(int(length)).toBase64()) : QString();
+}
+
+}  // namespace
+
+ReleaseKeyPair makeReleaseKeyPair()
+{
+    ReleaseKeyPair pair;
+    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    if (!key)
+        return pair;
+    pair.privatePem = pemOf(key, true);
+    pair.publicPem = pemOf(key, false);
+    QByteArray raw(32, '\0');
+    size_t length = size_t(raw.size());
+    if (EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &length) == 1)
+        pair.publicBase64 = raw.left(int(length)).toBase64();
+    EVP_PKEY_free(key);
+    return pair;
+}
+
+ModuleVersion withSignedRelease(ModuleVersion element, const QByteArray& releaseText, const QByteArray& privatePem)
+{
+    element.strRelease = QString::fromUtf8(releaseText);
+    element.strSignature = signBase64(privatePem, releaseText);
+    return element;
 }
 
 QString encryptedAttribute(const QString& text)

@@ -23,6 +23,19 @@ QString encryptedAttribute(const QString& text);
 QByteArray opensslEnc(const QByteArray& keyHex, const QByteArray& input, bool pad, bool* ok);
 
 
+// An Ed25519 key pair made at test time, in the forms a deployment writes.
+struct ReleaseKeyPair
+{
+    QByteArray privatePem;
+    QByteArray publicPem;
+    QByteArray publicBase64;  // of the raw 32 bytes
+};
+ReleaseKeyPair makeReleaseKeyPair();
+
+// The element with "Release" set to the document's text and "Signature" to its
+// signature with privatePem.
+ModuleVersion withSignedRelease(ModuleVersion element, const QByteArray& releaseText, const QByteArray& privatePem);
+
 // Writes <appDir>/Conf/System/UpgradeServerCluster.xml naming one server, "test" (asked
 // over plain HTTP) at address, with the request pieces "/api" and "/upgrade/version"
 // that the local upgrade server answers by default.

@@ -1,8 +1,12 @@
 #include "tools/upgrade_server/UpgradeServer.h"
 
+#include "host/upgrade/release/ReleaseDocument.h"
+#include "tools/release/ReleaseFeed.h"
+
 #include <httplib.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,32 +68,6 @@ KeyPtr readSigningKey(const std::string& pem)
     return key;
 }
 
-// Base64 Ed25519 signature of the file's bytes, mapped as the client maps them;
-// empty when the file cannot be read or signed.
-QString signatureBase64(EVP_PKEY* key, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    static const uchar nothing = 0;
-    const qint64 size = file.size();
-    uchar* bytes = size > 0 ? file.map(0, size) : nullptr;
-    if (size > 0 && !bytes)
-        return QString();
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    QByteArray signature(64, '\0');
-    size_t length = size_t(signature.size());
-    const bool signedOk = context && EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key) == 1
-                          && EVP_DigestSign(context, reinterpret_cast<uchar*>(signature.data()), &length,
-                                            bytes ? bytes : &nothing, size_t(size))
-                                 == 1;
-    EVP_MD_CTX_free(context);
-    if (bytes)
-        file.unmap(bytes);
-    ERR_clear_error();
-    return signedOk ? QString::fromLatin1(signature.left(int(length)).toBase64()) : QString();
-}
-
 void replaceAll(std::string& text, const std::string& from, const std::string& to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -112,10 +90,14 @@ struct UpgradeServer::Impl
     bool generated = true;
     std::string reply;
     std::int64_t holdAt = -1;
+    std::string replyEncoding;
+    int busyAnswers = 0;
+    int busyRetryAfter = -1;
+    std::int64_t bytesSent = 0;
     bool held = false;
     bool stopping = false;
     std::vector<VersionQueryRecord> queries;
-    std::vector<std::string> packageRequests;
+    std::vector<PackageRequestRecord> packageRequests;
 
     void answerQuery(const httplib::Request& req, httplib::Response& res);
     void servePackage(const httplib::Request& req, httplib::Response& res);
@@ -132,7 +114,11 @@ std::string UpgradeServer::Impl::currentReply(const std::string& base) const
         if (!generated)
             body = reply;
     }
-    if (body.empty()) {
+    if (body.empty() && !options.feedDir.isEmpty()) {
+        QFile feed(kovara::tools::feedReplyFile(options.feedDir));
+        if (feed.open(QIODevice::ReadOnly))
+            body = feed.readAll().toStdString();
+    } else if (body.empty()) {
         QJsonArray modules;
         const QFileInfoList files = QDir(options.packageDir).entryInfoList(QDir::Files, QDir::Name);
         for (const QFileInfo& file : files) {
@@ -148,8 +134,20 @@ std::string UpgradeServer::Impl::currentReply(const std::string& base) const
                 {QStringLiteral("Version"), QString::fromStdString(options.moduleVersion)},
                 {QStringLiteral("Sha256"), sha256Hex(file.filePath())},
             };
-            if (signingKey)
-                module.insert(QStringLiteral("Signature"), signatureBase64(signingKey.get(), file.filePath()));
+            if (signingKey) {
+                kovara::upgrade::ReleaseDocument document;
+                document.id = file.completeBaseName();
+                document.version = QString::fromStdString(options.moduleVersion);
+                document.releaseDate = QString::fromStdString(options.releaseDate).toLongLong();
+                document.sha256 = module.value(QStringLiteral("Sha256")).toString();
+                document.size = file.size();
+                document.channel = QString::fromStdString(options.channel);
+                document.expires = QDateTime::currentDateTimeUtc().addDays(30);
+                const QByteArray text = kovara::upgrade::formatReleaseDocument(document);
+                module.insert(QStringLiteral("Release"), QString::fromUtf8(text));
+                module.insert(QStringLiteral("Signature"),
+                              kovara::tools::signBase64(QByteArray::fromStdString(options.signingKeyPem), text));
+            }
             modules.append(module);
         }
         const QJsonObject root{{QStringLiteral("retcode"), 0},
@@ -181,6 +179,21 @@ void UpgradeServer::Impl::answerQuery(const httplib::Request& req, httplib::Resp
         res.set_content("refused", "text/plain");
         return;
     }
+    std::string encoding;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        encoding = replyEncoding;
+        if (busyAnswers > 0) {
+            --busyAnswers;
+            res.status = 503;
+            if (busyRetryAfter >= 0)
+                res.set_header("Retry-After", std::to_string(busyRetryAfter));
+            res.set_content("busy", "text/plain");
+            return;
+        }
+    }
+    if (!encoding.empty())
+        res.set_header("Content-Encoding", encoding);
     const std::string base = std::string(tls ? "https://" : "http://") + "127.0.0.1:" + std::to_string(port);
     res.set_content(currentReply(base), "application/json");
 }
@@ -201,7 +214,7 @@ void UpgradeServer::Impl::servePackage(const httplib::Request& req, httplib::Res
     const std::string name = req.matches[1].str();
     {
         std::lock_guard<std::mutex> lock(mutex);
-        packageRequests.push_back(name);
+        packageRequests.push_back({name, req.get_header_value("Range")});
     }
     const QString path = QDir(options.packageDir).filePath(QString::fromStdString(name));
     const QFileInfo info(path);
@@ -229,7 +242,11 @@ void UpgradeServer::Impl::servePackage(const httplib::Request& req, httplib::Res
             stream->seekg(std::streamoff(offset));
             if (!stream->read(chunk.data(), std::streamsize(count)))
                 return false;
-            return sink.write(chunk.data(), chunk.size());
+            if (!sink.write(chunk.data(), chunk.size()))
+                return false;
+            std::lock_guard<std::mutex> lock(mutex);
+            bytesSent += std::int64_t(chunk.size());
+            return true;
         });
 }
 
@@ -245,7 +262,10 @@ UpgradeServer::UpgradeServer(const UpgradeServerOptions& options)
     else
         d->server = std::make_unique<httplib::Server>();
 
-    d->server->Get(R"(/packages/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    if (!options.feedDir.isEmpty())
+        d->options.packageDir = kovara::tools::feedPackageDir(options.feedDir);
+    // Below /packages/, and below the query's path, where a feed's relative addresses lead.
+    d->server->Get(R"((?:/.*)?/packages/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
         d->servePackage(req, res);
     });
     d->server->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -318,6 +338,25 @@ void UpgradeServer::setVersionReply(const std::string& body)
     d->reply = body;
 }
 
+void UpgradeServer::setReplyEncoding(const std::string& encoding)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->replyEncoding = encoding;
+}
+
+void UpgradeServer::answerBusy(int times, int retryAfterSeconds)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->busyAnswers = times;
+    d->busyRetryAfter = retryAfterSeconds;
+}
+
+std::int64_t UpgradeServer::packageBytesSent() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->bytesSent;
+}
+
 void UpgradeServer::useGeneratedReply()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -361,6 +400,15 @@ std::vector<VersionQueryRecord> UpgradeServer::queries() const
 }
 
 std::vector<std::string> UpgradeServer::packageRequests() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    std::vector<std::string> names;
+    for (const PackageRequestRecord& record : d->packageRequests)
+        names.push_back(record.name);
+    return names;
+}
+
+std::vector<PackageRequestRecord> UpgradeServer::packageRequestRecords() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->packageRequests;

@@ -16,13 +16,24 @@ struct UpgradeServerOptions
     std::string path = "/upgrade/version";   // second piece; also enters the token
     std::string key;                         // the access key the token is made with
     QString packageDir;                      // served below /packages/
+    // A feed written by kovara-release: its version.json is the reply, its packages/
+    // are served below /packages/ and below the query's own path. Wins over packageDir.
+    QString feedDir;
     QString certFile;                        // HTTPS when both are set
     QString keyFile;
     std::string releaseDate = "1";           // of the modules of a generated reply
     std::string moduleVersion = "1.0";       // the version text they show
     // An Ed25519 private key (PEM, as `openssl genpkey -algorithm ed25519` writes it);
-    // when set, the generated reply signs every package it offers.
+    // when set, the generated reply carries a signed release document for every module.
     std::string signingKeyPem;
+    std::string channel = "stable";          // of the generated release documents
+};
+
+// One package request as the server saw it.
+struct PackageRequestRecord
+{
+    std::string name;
+    std::string range;  // the "Range" header, empty when none was sent
 };
 
 // One version query as the server saw it.
@@ -40,7 +51,7 @@ struct VersionQueryRecord
 // The reply is the one set with setVersionReply, where "${SERVER}" stands for the
 // server's own scheme and address, or else one generated from the package folder:
 // every file <ID>.<extension> becomes a module with its size and SHA-256, and with a
-// Base64 Ed25519 "Signature" of its bytes when the server has a signing key.
+// signed "Release" document and its "Signature" when the server has a signing key.
 class UpgradeServer
 {
 public:
@@ -60,6 +71,12 @@ public:
     bool signs() const;
 
     void setVersionReply(const std::string& body);
+    // Sent as the reply's Content-Encoding (for a reply set already encoded); empty: none.
+    void setReplyEncoding(const std::string& encoding);
+    // The next `times` version queries are answered 503, with Retry-After when retryAfterSeconds >= 0.
+    void answerBusy(int times, int retryAfterSeconds);
+    // Package bytes the server has handed to its connections.
+    std::int64_t packageBytesSent() const;
     void useGeneratedReply();
     std::string generatedReply() const;
 
@@ -70,6 +87,7 @@ public:
 
     std::vector<VersionQueryRecord> queries() const;
     std::vector<std::string> packageRequests() const;  // names, HEAD requests included
+    std::vector<PackageRequestRecord> packageRequestRecords() const;
 
 private:
     struct Impl;

@@ -1,16 +1,17 @@
 // kovara-upgrade-server: a local upgrade server on 127.0.0.1 for trying the engine.
 //
-//   kovara-upgrade-server --packages DIR --access-key-file FILE [--prefix /api]
+//   kovara-upgrade-server (--feed DIR | --packages DIR) --access-key-file FILE [--prefix /api]
 //       [--path /upgrade/version] [--port N] [--reply FILE] [--release-date N]
 //       [--module-version TEXT]
 //       [--cert FILE --cert-key FILE] [--private-key-file FILE]
 //
-// Without --reply every file <ID>.<ext> of DIR is offered as module ID with the given
+// With --feed it serves what kovara-release wrote: DIR/version.json as the reply and
+// DIR/packages/. Otherwise, without --reply, every file <ID>.<ext> of DIR is offered as module ID with the given
 // release date and version text; a reply file is sent as it stands, "${SERVER}" replaced by the
 // server's own scheme and address. The access key is read from a file so that it
 // never shows in the process list. With --private-key-file (an Ed25519 private key in
-// PEM) every generated entry carries "Signature", the Base64 Ed25519 signature of its
-// package; a reply file is still sent as it stands.
+// PEM) every generated entry carries a signed release document ("Release" and
+// "Signature"); a reply file or a feed is sent as it stands.
 #include "tools/upgrade_server/UpgradeServer.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,8 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     const QCommandLineOption packages(QStringLiteral("packages"), QStringLiteral("Folder of packages."),
                                       QStringLiteral("dir"));
+    const QCommandLineOption feed(QStringLiteral("feed"), QStringLiteral("Feed written by kovara-release."),
+                                  QStringLiteral("dir"));
     const QCommandLineOption keyFile(QStringLiteral("access-key-file"),
                                      QStringLiteral("File holding the access key of the token."),
                                      QStringLiteral("file"));
@@ -66,12 +69,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption privateKey(QStringLiteral("private-key-file"),
                                         QStringLiteral("Ed25519 private key (PEM) that signs the packages."),
                                         QStringLiteral("file"));
-    parser.addOptions({packages, keyFile, prefix, path, port, reply, releaseDate, moduleVersion, cert, certKey,
+    parser.addOptions({feed, packages, keyFile, prefix, path, port, reply, releaseDate, moduleVersion, cert, certKey,
                        privateKey});
     parser.process(app);
 
-    if (!parser.isSet(packages) || !parser.isSet(keyFile)) {
-        std::fprintf(stderr, "kovara-upgrade-server: --packages and --access-key-file are needed\n");
+    if ((!parser.isSet(packages) && !parser.isSet(feed)) || !parser.isSet(keyFile)) {
+        std::fprintf(stderr, "kovara-upgrade-server: --feed or --packages, and --access-key-file are needed\n");
         return 2;
     }
     QFile key(parser.value(keyFile));
@@ -82,6 +85,7 @@ int main(int argc, char* argv[])
 
     kovara::tools::UpgradeServerOptions options;
     options.packageDir = parser.value(packages);
+    options.feedDir = parser.value(feed);
     options.key = key.readAll().trimmed().toStdString();
     options.prefix = parser.value(prefix).toStdString();
     options.path = parser.value(path).toStdString();
@@ -116,7 +120,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::printf("kovara-upgrade-server: listening at %s%s%s/<nonce>%s\n", server.baseUrl().c_str(),
-                options.prefix.c_str(), options.path.c_str(), server.signs() ? ", signing packages" : "");
+                options.prefix.c_str(), options.path.c_str(), server.signs() ? ", signing releases" : "");
     std::fflush(stdout);
 
     std::signal(SIGINT, requestStop);

@@ -34,7 +34,47 @@ void CUpgradeHttpClient::setTimeOut(int connectTimeoutMs, int lowSpeedLimit, int
 
 QString CUpgradeHttpClient::response() const
 {
+    return QString::fromUtf8(m_response);
+}
+
+QByteArray CUpgradeHttpClient::responseBytes() const
+{
     return m_response;
+}
+
+void CUpgradeHttpClient::setMaxResponseSize(qint64 bytes)
+{
+    m_maxResponse = bytes > 0 ? bytes : 0;
+    http->sc_setMaxResponseSize(m_maxResponse);
+}
+
+long CUpgradeHttpClient::lastStatus() const
+{
+    return http->sc_getResponseCode();
+}
+
+bool CUpgradeHttpClient::lastBodyTooLarge() const
+{
+    // Only the size limit makes the string sink refuse data.
+    const CURLcode code = http->sc_getLastCurlCode();
+    return m_maxResponse > 0 && (code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED);
+}
+
+qint64 CUpgradeHttpClient::lastRetryAfter() const
+{
+    return http->sc_getRetryAfter();
+}
+
+// The status says what went wrong where libcurl's code alone ("2") does not.
+void CUpgradeHttpClient::logStatus(const QString& url, bool bodyInMemory) const
+{
+    if (bodyInMemory && lastBodyTooLarge()) {
+        debugLog() << "reply refused: larger than" << m_maxResponse << "bytes  URL: " << url;
+        return;
+    }
+    const long status = lastStatus();
+    if (status != 0 && (status < 200 || status > 299))
+        debugLog() << "HTTP status" << status << " URL: " << url;
 }
 
 void CUpgradeHttpClient::setHeaders(const QStringList& lines)
@@ -50,10 +90,11 @@ int CUpgradeHttpClient::judge(int callResult, const std::string& body, const QSt
 {
     if (callResult != 1) {
         debugLog() << kRetcodeLabel << callResult << " URL: " << url;
+        logStatus(url, true);
         return 1;
     }
     if (keepBody)
-        m_response = QString::fromUtf8(body.data(), int(body.size()));
+        m_response = QByteArray::fromStdString(body);
     return 0;
 }
 
@@ -110,6 +151,8 @@ int CUpgradeHttpClient::download(const QString& url, const DownloadSink& sink)
     http->sc_setContinueDownloadPosition(sink.resumeOffset);
     const CURLcode code = http->sc_get(url.toUtf8().constData(), static_cast<const wchar_t*>(nullptr), false);
     debugLog() << kCurlCodeLabel << int(code) << " URL: " << url;
+    if (code != CURLE_OK)
+        logStatus(url, false);
     if (code == CURLE_OK)
         return 0;
     return code == CURLE_WRITE_ERROR ? 2 : 1;

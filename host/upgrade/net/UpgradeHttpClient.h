@@ -2,6 +2,7 @@
 
 #include "host/upgrade/net/UpgradeTypes.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,18 @@ public:
     void initData();
     void setTimeOut(int connectTimeoutMs, int lowSpeedLimit, int lowSpeedTime);
     QString response() const;
+    // The body of the last successful request that keeps its body, as it came.
+    QByteArray responseBytes() const;
+
+    // Bodies read into memory stop at this many bytes (after decoding); a longer one
+    // fails the request. 0: no limit.
+    void setMaxResponseSize(qint64 bytes);
+
+    // How the last request ended: the HTTP status (0 when no answer came), whether the
+    // body was refused for its size, and the seconds a 429 or 503 asked to wait (-1: none).
+    long lastStatus() const;
+    bool lastBodyTooLarge() const;
+    qint64 lastRetryAfter() const;
 
     // 0 success, 1 failure; the body becomes response() (except for getDiscard).
     int get(const QString& url, const QStringList& extraHeaders);
@@ -41,8 +54,11 @@ private:
     void setHeaders(const QStringList& lines);
     int judge(int callResult, const std::string& body, const QString& url, bool keepBody);
 
+    void logStatus(const QString& url, bool bodyInMemory) const;
+
     std::unique_ptr<CTorvianHttp> http;
-    QString m_response;
+    QByteArray m_response;
+    qint64 m_maxResponse = 0;
 };
 
 }  // namespace kovara::upgrade

@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator64>
+#include <QThread>
+#include <QUrl>
 
 #include <json/json.h>
 
@@ -76,6 +78,8 @@ bool readModule(const Json::Value& element, ModuleVersion& module)
     module.strSha256 = sha256.toLower();
     // Kept as sent and judged at download time, and only where a public key is set:
     // without one a reply is read exactly as before.
+    const Json::Value release = member(element, "Release");
+    module.strRelease = release.isString() ? readText(release) : QString();
     const Json::Value signature = member(element, "Signature");
     module.strSignature = signature.isString() ? readText(signature) : QString();
     module.strDesc = readText(member(element, "Desc"));
@@ -110,7 +114,12 @@ QString requestTokenLine(const QString& requestPath, const QString& key)
 
 QString requestAddress(const ServerClusterInfo& info, const QString& requestPath)
 {
-    const ServerInfo& current = info.servers.at(info.currServerIndex);
+    return requestAddress(info, info.currServerIndex, requestPath);
+}
+
+QString requestAddress(const ServerClusterInfo& info, int serverIndex, const QString& requestPath)
+{
+    const ServerInfo& current = info.servers.at(serverIndex);
     const bool plain = current.name == QLatin1String("test") || current.name == QLatin1String("inter");
     const QString scheme = plain ? QStringLiteral("http://") : QStringLiteral("https://");
     return scheme + current.svrurl + info.prefix + requestPath;
@@ -147,13 +156,12 @@ bool parseJson(const QByteArray& body, Json::Value& root)
     }
 }
 
-bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverModules)
+namespace {
+
+// The reply's modules from its parsed document. Each element is released once read,
+// so the document and the records are not both held whole.
+bool readVersionReply(Json::Value& root, QVector<ModuleVersion>& serverModules)
 {
-    Json::Value root;
-    if (!parseJson(body, root)) {
-        debugLog() << "parse json failed!";
-        return false;
-    }
     // The reply is an object; any other document has nothing the query could read.
     if (!root.isObject()) {
         debugLog() << "json format error failed!";
@@ -164,12 +172,13 @@ bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverMod
         debugLog() << "get json error failed!";
         return false;
     }
-    const Json::Value value = member(root, "value");
+    Json::Value& value = root["value"];
     if (!value.isObject() && !value.isNull()) {
         debugLog() << "json format error failed!";
         return false;
     }
-    const Json::Value upgrade = member(value, "upgrade");
+    Json::Value none;
+    Json::Value& upgrade = value.isObject() ? value["upgrade"] : none;
     if (!upgrade.isArray() && !upgrade.isNull()) {
         debugLog() << "json format error failed!";
         return false;
@@ -180,29 +189,133 @@ bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverMod
             debugLog() << "json format error failed!";
             return false;
         }
+        upgrade[i] = Json::Value();
         serverModules.append(module);
     }
     return true;
 }
 
-bool queryServerModules(const ServerClusterInfo& info, const HttpTimeouts& timeouts,
-                        QVector<ModuleVersion>& serverModules)
+}  // namespace
+
+bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverModules)
 {
+    Json::Value root;
+    if (!parseJson(body, root)) {
+        debugLog() << "parse json failed!";
+        return false;
+    }
+    return readVersionReply(root, serverModules);
+}
+
+void resolveModuleAddresses(const QString& queryAddress, QVector<ModuleVersion>& modules)
+{
+    const QUrl base(queryAddress);
+    for (ModuleVersion& module : modules) {
+        for (QString* address : {&module.strUrl, &module.strIconUrl}) {
+            const QUrl url(*address, QUrl::TolerantMode);
+            if (url.isRelative() && !address->isEmpty())
+                *address = base.resolved(url).toString();
+        }
+    }
+}
+
+namespace {
+
+enum class Answer { Answered, Refused, Unreachable };
+
+// Sleeps up to seconds, in steps, and says false when a stop came first.
+bool waitUnlessStopped(int seconds, const std::function<bool()>& stopRequested)
+{
+    for (int step = 0; step < seconds * 10; ++step) {
+        if (stopRequested && stopRequested())
+            return false;
+        QThread::msleep(100);
+    }
+    return !(stopRequested && stopRequested());
+}
+
+// One server: its answer, or why there is none. A 429 or 503 that names a short
+// Retry-After is asked once more after that wait.
+Answer askServer(const ServerClusterInfo& info, int index, const HttpTimeouts& timeouts,
+                 const std::function<bool()>& stopRequested, QByteArray& body, QString& address)
+{
+    const ServerInfo& server = info.servers.at(index);
+    debugLog() << "asking upgrade server" << server.name << "at" << server.svrurl;
+    CUpgradeHttpClient client;
+    client.initData();
+    client.setTimeOut(timeouts.connectTimeoutMs, timeouts.lowSpeedLimit, timeouts.lowSpeedTime);
+    client.setMaxResponseSize(kMaxVersionReplyBytes);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString requestPath = info.path + QLatin1Char('/') + drawRequestNonce();
+        address = requestAddress(info, index, requestPath);
+        if (client.get(address, {requestTokenLine(requestPath, info.key)}) == 0) {
+            body = client.responseBytes();
+            return Answer::Answered;
+        }
+        debugLog() << "get " << address << " failed!" << " result is " << client.response();
+        if (client.lastBodyTooLarge())
+            return Answer::Refused;
+        const long status = client.lastStatus();
+        const bool busy = status == 429 || status == 503;
+        const qint64 wait = client.lastRetryAfter();
+        if (busy && attempt == 0 && wait > 0 && wait <= kMaxRetryAfterSeconds) {
+            debugLog() << "upgrade server" << server.name << "asks to wait" << wait << "s; asking once more then";
+            if (!waitUnlessStopped(int(wait), stopRequested))
+                return Answer::Refused;
+            continue;
+        }
+        return (status == 0 || status >= 500 || busy) ? Answer::Unreachable : Answer::Refused;
+    }
+    return Answer::Unreachable;
+}
+
+}  // namespace
+
+bool queryServerModules(const ServerClusterInfo& info, const HttpTimeouts& timeouts,
+                        QVector<ModuleVersion>& serverModules, int* answeredIndex,
+                        const std::function<bool()>& stopRequested)
+{
+    if (answeredIndex)
+        *answeredIndex = -1;
     if (!info.isValid()) {
         debugLog() << "Curr Server Info InValid";
         return false;
     }
-    CUpgradeHttpClient client;
-    client.initData();
-    client.setTimeOut(timeouts.connectTimeoutMs, timeouts.lowSpeedLimit, timeouts.lowSpeedTime);
-
-    const QString requestPath = info.path + QLatin1Char('/') + drawRequestNonce();
-    const QString address = requestAddress(info, requestPath);
-    if (client.get(address, {requestTokenLine(requestPath, info.key)}) != 0) {
-        debugLog() << "get " << address << " failed!" << " result is " << client.response();
-        return false;
+    const int count = int(info.servers.size());
+    for (int step = 0; step < count; ++step) {
+        const int index = (info.currServerIndex + step) % count;
+        if (info.servers.at(index).svrurl.isEmpty())
+            continue;
+        QByteArray body;
+        QString address;
+        const Answer answer = askServer(info, index, timeouts, stopRequested, body, address);
+        if (answer == Answer::Refused)
+            return false;
+        if (answer == Answer::Unreachable) {
+            if (stopRequested && stopRequested())
+                return false;
+            continue;
+        }
+        if (answeredIndex)
+            *answeredIndex = index;
+        // The body goes as soon as it is parsed: a reply of megabytes is held once at a time.
+        Json::Value root;
+        const bool wellFormed = parseJson(body, root);
+        body.clear();
+        if (!wellFormed) {
+            debugLog() << "parse json failed!";
+            return false;
+        }
+        QVector<ModuleVersion> modules;
+        const bool parsed = readVersionReply(root, modules);
+        root = Json::Value();
+        resolveModuleAddresses(address, modules);
+        serverModules += modules;
+        return parsed;
     }
-    return parseVersionReply(client.response().toUtf8(), serverModules);
+    if (count > 1)
+        debugLog() << "no upgrade server of the cluster could be reached";
+    return false;
 }
 
 }  // namespace kovara::upgrade

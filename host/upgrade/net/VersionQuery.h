@@ -5,6 +5,8 @@
 #include "host/upgrade/net/UpgradeTypes.h"
 
 #include <QString>
+
+#include <functional>
 #include <QVector>
 
 // The version query: request address, token and reply parsing.
@@ -23,13 +25,30 @@ QString requestTokenLine(const QString& requestPath, const QString& key);
 // Scheme (plain HTTP only for servers named "test" or "inter"), the current
 // server's address, prefix and requestPath joined verbatim.
 QString requestAddress(const ServerClusterInfo& info, const QString& requestPath);
+// The same for the server at serverIndex.
+QString requestAddress(const ServerClusterInfo& info, int serverIndex, const QString& requestPath);
+
+// The most bytes a version reply may have once decoded; a longer one is refused.
+constexpr qint64 kMaxVersionReplyBytes = 8LL * 1024 * 1024;
+
+// The longest wait a 429 or 503 answer's Retry-After is followed for, once.
+constexpr int kMaxRetryAfterSeconds = 60;
 
 // Appends the reply's modules; false, with the log line, for a bad reply.
 bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverModules);
 
-// The whole query against the current server of info.
+// Package and icon addresses without a scheme are relative to the query's address,
+// so a feed can be served from any host (and its mirrors) as it stands.
+void resolveModuleAddresses(const QString& queryAddress, QVector<ModuleVersion>& modules);
+
+// The whole query: the current server of info first and, while a server cannot be
+// reached (no connection, a timeout, a 5xx answer), the next ones in file order. A
+// server that answers decides; its reply is never retried elsewhere. answeredIndex
+// receives the server that answered, -1 when none did. stopRequested, when set, ends
+// a wait for Retry-After early.
 bool queryServerModules(const ServerClusterInfo& info, const HttpTimeouts& timeouts,
-                        QVector<ModuleVersion>& serverModules);
+                        QVector<ModuleVersion>& serverModules, int* answeredIndex = nullptr,
+                        const std::function<bool()>& stopRequested = {});
 
 // 64 hex digits, the form of a package checksum.
 bool isSha256Hex(const QString& text);

@@ -132,6 +132,72 @@ EditOutcome EditPeriods(const AlarmDefenceTime_t& periods, const DragState& drag
     return EditOutcome::Changed;
 }
 
+KeyCursor MoveCursor(KeyCursor cursor, CursorMove move, bool bExtend)
+{
+    if (bExtend && cursor.iAnchor < 0)
+        cursor.iAnchor = cursor.iCell;
+    if (!bExtend)
+        cursor.iAnchor = -1;
+    switch (move) {
+    case CursorMove::Left:
+        cursor.iCell = std::max(0, cursor.iCell - 1);
+        break;
+    case CursorMove::Right:
+        cursor.iCell = std::min(CellsPerDay, cursor.iCell + 1);
+        break;
+    case CursorMove::Home:
+        cursor.iCell = 0;
+        break;
+    case CursorMove::End:
+        cursor.iCell = CellsPerDay;
+        break;
+    }
+    return cursor;
+}
+
+int CellSecond(int iCell)
+{
+    return std::min(std::max(iCell, 0) * GridSeconds, DayLastSecond);
+}
+
+int CellOfSecond(int iSecond)
+{
+    return SnapDown(iSecond) / GridSeconds + (iSecond >= DayLastSecond ? 1 : 0);
+}
+
+SecondRange KeyRange(const KeyCursor& cursor)
+{
+    if (cursor.iAnchor >= 0 && cursor.iAnchor != cursor.iCell)
+        return {CellSecond(std::min(cursor.iAnchor, cursor.iCell)),
+                CellSecond(std::max(cursor.iAnchor, cursor.iCell))};
+    if (cursor.iCell >= CellsPerDay)
+        return {CellSecond(CellsPerDay - 1), CellSecond(CellsPerDay)};
+    return {CellSecond(cursor.iCell), CellSecond(cursor.iCell + 1)};
+}
+
+bool IsRangeArmed(const AlarmDefenceTime_t& periods, int iLo, int iHi)
+{
+    // Cells covered by touching periods count as one stretch.
+    AlarmDefenceTime_t cells;
+    for (const QPair<int, int>& period : periods)
+        cells.append(qMakePair(SnapDown(period.first), SnapUp(period.second)));
+    const QList<int> merged = MergeByBoundaryCount(cells);
+    for (int i = 0; i + 1 < merged.size(); i += 2)
+        if (merged.at(i) <= iLo && iHi <= merged.at(i + 1))
+            return true;
+    return false;
+}
+
+DragState KeyEditDrag(const AlarmDefenceTime_t& periods, const KeyCursor& cursor, KeyEdit edit)
+{
+    const SecondRange range = KeyRange(cursor);
+    DragState drag;
+    drag.iAnchor = range.iLo;
+    drag.iPosition = range.iHi;
+    drag.bErase = edit == KeyEdit::Disarm || IsRangeArmed(periods, range.iLo, range.iHi);
+    return drag;
+}
+
 int BarHourLineX(int iHour, int iWidth)
 {
     const int x = iHour * iWidth / HoursPerDay;
@@ -157,6 +223,17 @@ int RulerLabelX(int iHour, int iBarWidth, int iTextWidth)
     if (x + iTextWidth > RulerMargin + iBarWidth)
         x = RulerMargin + iBarWidth - iTextWidth;
     return x;
+}
+
+int RulerLabelStep(int iBarWidth, int iTextWidth)
+{
+    constexpr int kGap = 4;
+    for (int step : {1, 2, 3, 4, 6, 12}) {
+        // Label centres lie step hours apart; two half labels and a gap must fit.
+        if (step * iBarWidth / HoursPerDay >= iTextWidth + kGap)
+            return step;
+    }
+    return 12;
 }
 
 int DayIndexFromObjectName(const QString& strName)

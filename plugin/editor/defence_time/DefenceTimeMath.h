@@ -101,6 +101,39 @@ enum class EditOutcome {
 EditOutcome EditPeriods(const AlarmDefenceTime_t& periods, const DragState& drag,
                         AlarmDefenceTime_t& result);
 
+// --- The keyboard on a day bar --------------------------------------------------
+// A cursor stands on a grid line (cell boundary 0 .. 96, that is 00:00 .. 24:00);
+// Shift with a move stretches a selection from where it began. Space arms the
+// selection, or the quarter hour after the cursor when nothing is selected, and
+// disarms it when it is armed throughout; Delete disarms it.
+
+constexpr int CellsPerDay = 96;
+
+struct KeyCursor
+{
+    int iCell = 0;     // the cursor's grid line
+    int iAnchor = -1;  // where the selection began; -1 when nothing is selected
+};
+
+enum class CursorMove { Left, Right, Home, End };
+
+// The cursor after a move; bExtend (Shift) stretches or starts a selection, a
+// plain move drops it. The cursor stays within the day.
+KeyCursor MoveCursor(KeyCursor cursor, CursorMove move, bool bExtend);
+// The second of a grid line; line 96 is the day's last second.
+int CellSecond(int iCell);
+// The cell boundary at or below a second.
+int CellOfSecond(int iSecond);
+// What a key edit works on: the selection, or the quarter hour after the cursor
+// (before it at the end of the day).
+SecondRange KeyRange(const KeyCursor& cursor);
+// Whether every second of [lo, hi] lies in armed time (periods widened to cells).
+bool IsRangeArmed(const AlarmDefenceTime_t& periods, int iLo, int iHi);
+// The drag a key edit stands for: Space arms, or disarms what is armed
+// throughout; Delete disarms.
+enum class KeyEdit { Toggle, Disarm };
+DragState KeyEditDrag(const AlarmDefenceTime_t& periods, const KeyCursor& cursor, KeyEdit edit);
+
 // --- Geometry of the bar and the ruler -------------------------------------------
 
 // The hour lines 0..24 of a bar: i * W / 24, with the line at the right edge
@@ -120,6 +153,9 @@ int RulerHalfHourTickX(int iHalfHour, int iBarWidth);
 int RulerLabelX(int iHour, int iBarWidth, int iTextWidth);
 // Below this bar width the ruler draws nothing: the labels would collide.
 constexpr int RulerMinBarWidth = 201;
+// Every how many hours the ruler writes a label, so that labels iTextWidth wide
+// (the widest, "24") keep a gap between them: 1, 2, 3, 4, 6 or 12.
+int RulerLabelStep(int iBarWidth, int iTextWidth);
 
 // --- Day editors ---------------------------------------------------------------
 

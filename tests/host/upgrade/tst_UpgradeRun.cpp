@@ -426,7 +426,8 @@ void TestUpgradeRun::packageThatCannotBeWrittenIsAFailedDownload()
     QVERIFY(size > 0);
     EngineUnderTest engine(app());
     QVERIFY(QDir().mkpath(engine.tmp()));
-    QVERIFY(QFile::link(QStringLiteral("/dev/full"), engine.tmp() + QStringLiteral("/A.7z")));
+    // The package is written under its module's name until its transfer has ended.
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), engine.tmp() + QStringLiteral("/A.part")));
     engine.setUpgradeModules({packageModule(QStringLiteral("A.7z"), double(size))});
     QSignalSpy packet(&engine, &CUpgrade::signalGetUpgradePacketStatus);
     LogCapture log;

@@ -281,7 +281,7 @@ void tst_SharedStoreClients::serverThatDiesInASaveLosesNoEdit()
     QVERIFY(!saved);
     QVERIFY(m_client->page->HasUnsavedChanges());
     QVERIFY(m_client->page->Document()->IsChanged(qMakePair(kMainEntrance, 10)));
-    const QString notice = Notify().ShownNotifications().last();
+    const QString notice = Notify().ShownErrorNotifications().last();
     QVERIFY2(notice.contains(QStringLiteral("could not be saved")) && notice.contains(QStringLiteral("lost")),
              qPrintable(notice));
 

@@ -1,5 +1,5 @@
-// Schemes as JSON: records round-trip, exports are stable, and files that would
-// be read wrongly are refused with the place of the fault.
+// Schemes as JSON by the store's rules: records round-trip, exports are stable,
+// and files that would be read wrongly are refused with the place of the fault.
 #include "schemes/model/SchemeJson.h"
 #include "schemes/store/StoredForm.h"
 #include "tests/support/RawDatabase.h"
@@ -71,17 +71,20 @@ void TestSchemeJson::refusedFiles_data()
     QTest::newRow("another format") << QByteArray("{\"format\": \"x\", \"version\": 1, \"schemes\": []}") << "format";
     QTest::newRow("a later version") << QByteArray("{\"format\": \"kovara-schemes\", \"version\": 2, \"schemes\": []}")
                                      << "version 2 is not known";
-    QTest::newRow("a misspelt flag") << one("{\"bOpne\": true}") << "schemes[0].scheme: unknown key \"bOpne\"";
-    QTest::newRow("a flag as text") << one("{\"bOpen\": \"yes\"}") << "schemes[0].scheme: bOpen: not true or false";
-    QTest::newRow("six days") << one("{\"defenceTimes\": [[],[],[],[],[],[]]}") << "6 days instead of 7";
+    QTest::newRow("a misspelt flag") << one("{\"armd\": true}") << "schemes[0].scheme: unknown key \"armd\"";
+    QTest::newRow("a flag as a number") << one("{\"armed\": 1}") << "schemes[0].scheme: armed: not true or false";
+    QTest::newRow("six days") << one("{\"week\": [[],[],[],[],[],[]]}") << "6 days instead of 7";
     QTest::newRow("a period ending before it begins")
-        << one("{\"defenceTimes\": [[[500,100]],[],[],[],[],[],[]]}") << "defenceTimes[0][0]: ends before it begins";
+        << one("{\"week\": [[[500,100]],[],[],[],[],[],[]]}") << "week[0][0]: ends before it begins";
     QTest::newRow("a fraction of a second")
-        << one("{\"defenceTimes\": [[[0.5,100]],[],[],[],[],[],[]]}") << "not a whole number";
+        << one("{\"week\": [[[0.5,100]],[],[],[],[],[],[]]}") << "not a whole number";
     QTest::newRow("a duration beyond 32 bits")
-        << one("{\"alarmOutLinks\": [{\"strLinkAlarmID\": \"1$3$0$0\", \"Time\": 4294967296}]}") << "out of range";
-    QTest::newRow("65 windows") << one("{\"videoLink\": {\"windows\": [" + QByteArray("{},").repeated(64) + "{}]}}")
-                                << "more than 64 windows";
+        << one("{\"outputs\": [{\"id\": \"1$3$0$0\", \"time\": 4294967296}]}") << "out of range";
+    QTest::newRow("65 windows")
+        << one("{\"video\": {\"windows\": [" + QByteArray("[true,0,0,0,1,1],").repeated(64) + "[true,0,0,0,1,1]]}}")
+        << "more than 64 windows";
+    QTest::newRow("a window of five values") << one("{\"video\": {\"windows\": [[true,0,0,1,1]]}}")
+                                            << "video.windows[0]: not [enabled";
     QTest::newRow("a key listed twice")
         << head + "{\"source\": \"1$1$0$2\", \"type\": 10, \"scheme\": {}},"
                   "{\"source\": \"1$1$0$2\", \"type\": 10, \"scheme\": {}}]}"
@@ -103,7 +106,7 @@ void TestSchemeJson::refusedFiles()
 void TestSchemeJson::keysLeftOutTakeTheDefaults()
 {
     AlarmInfo info;
-    QVERIFY(SchemeJson::FromJson(QJsonDocument::fromJson("{\"bOpen\": true}").object(), info));
+    QVERIFY(SchemeJson::StoredSchemeFromJson(QJsonDocument::fromJson("{\"armed\": true}").object(), info));
     AlarmInfo expected;
     expected.bOpen = true;
     QVERIFY(info == expected);

@@ -145,7 +145,7 @@ void TestPgSchemeStore::newStoreSchema()
     { AlarmSchemeDatabaseParser made(m_dir.filePath(QStringLiteral("schema.db"))); }
     const QStringList tables = sqlite.rows(QStringLiteral(
         "select name from sqlite_master where type = 'table' and name != 'sqlite_sequence' order by lower(name)"));
-    QCOMPARE(tables.size(), 12);
+    QCOMPARE(tables.size(), 13);
     for (const QString& table : tables) {
         QStringList sqliteColumns;
         for (const QString& row : sqlite.rows(QStringLiteral("pragma table_info(%1)").arg(table)))
@@ -156,10 +156,12 @@ void TestPgSchemeStore::newStoreSchema()
                           .arg(table.toLower()));
         QCOMPARE(pgColumns, sqliteColumns);
     }
+    // Indexes that keys and unique columns bring along are left out on both sides.
     QStringList sqliteIndexes = sqlite.rows(QStringLiteral(
         "select lower(name) from sqlite_master where type = 'index' and sql is not null order by lower(name)"));
     QCOMPARE(m_server.Query(database, QStringLiteral("select indexname from pg_indexes where schemaname = 'public' "
-                                                     "and indexname not like '%pkey' order by indexname")),
+                                                     "and indexname not in (select conname from pg_constraint) "
+                                                     "order by indexname")),
              sqliteIndexes);
     QCOMPARE(m_server.Query(database, QStringLiteral("select id, Version from BaseInfo")),
              QStringList{QStringLiteral("1|V2.01.0")});

@@ -49,6 +49,9 @@ private slots:
     void changesNameWhoMadeThem_data();
     void changesNameWhoMadeThem();
 
+    void weekTemplatesKeptBeside_data();
+    void weekTemplatesKeptBeside();
+
     void locations_data();
     void locations();
     void managerOpensTheStoreTheSettingsName();
@@ -273,6 +276,42 @@ void TestSchemeStores::changesNameWhoMadeThem()
     QCOMPARE(changes.authors.value(second.revision).workstation, QStringLiteral("GUARD-2"));
     QCOMPARE(store->ReadSchemeChanges(first.revision, &changes), 0);
     QCOMPARE(changes.authors.keys(), QList<int64_t>{second.revision});
+}
+
+void TestSchemeStores::weekTemplatesKeptBeside_data()
+{
+    auditOfASave_data();
+}
+
+// A site's week templates live in its store, whichever backend it is.
+void TestSchemeStores::weekTemplatesKeptBeside()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("postgresql") && !m_missing.isEmpty())
+        QSKIP(qPrintable(m_missing));
+    const auto store = Store(backend, QStringLiteral("templates"));
+    auto* templates = dynamic_cast<IWeekTemplateStore*>(store.get());
+    QVERIFY(templates);
+    WeekTemplate office;
+    office.name = QStringLiteral(" Office hours ");
+    office.week[0].clear();
+    int64_t id = 0;
+    QCOMPARE(templates->SaveWeekTemplate(office, &id), 0);
+    QVERIFY(id > 0);
+    WeekTemplate again;
+    again.name = QStringLiteral("Office hours");
+    QCOMPARE(templates->SaveWeekTemplate(again, nullptr), int(IWeekTemplateStore::WeekTemplateNameTaken));
+    office.id = id;
+    office.name = QStringLiteral("Night watch");
+    QCOMPARE(templates->SaveWeekTemplate(office, &id), 0);
+    QList<WeekTemplate> read;
+    QCOMPARE(templates->LoadWeekTemplates(&read), 0);
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.first().name, QStringLiteral("Night watch"));
+    QVERIFY(read.first().week[0].isEmpty());
+    QCOMPARE(templates->DeleteWeekTemplate(id), 0);
+    QCOMPARE(templates->LoadWeekTemplates(&read), 0);
+    QVERIFY(read.isEmpty());
 }
 
 void TestSchemeStores::locations_data()

@@ -6,6 +6,7 @@
 #include "schemes/model/SchemeJson.h"
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
 #include "schemes/store/PgSchemeStore.h"
+#include "schemes/store/StoredForm.h"
 
 #include <lxl/DPrintLog.h>
 
@@ -203,7 +204,11 @@ void TestKovaraSchemes::importShowsAndAppliesOnlyWhenAsked()
                               QStringLiteral("admin"), QStringLiteral("--store"), Sqlite(path)});
     QCOMPARE(applied.code, 0);
     QVERIFY2(applied.out.contains(QStringLiteral("Imported: 3 schemes")), qPrintable(applied.out));
-    QCOMPARE(Export(Sqlite(path)), SchemeJson::ExportText(wanted));
+    // What the store reads back: windows outside the layout are zero there.
+    AlarmSchemeMap stored;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        stored.insert(it.key(), StoredForm::Of(it.value()));
+    QCOMPARE(Export(Sqlite(path)), SchemeJson::ExportText(stored));
 
     // One audit row per changed scheme, in the transaction of the import.
     AlarmSchemeDatabaseParser store(path);
@@ -229,12 +234,12 @@ void TestKovaraSchemes::refusedFilesWriteNothing()
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write("{\"format\": \"kovara-schemes\", \"version\": 1, \"schemes\": [{\"source\": \"1$1$0$1\", \"type\": 10, "
-              "\"scheme\": {\"bOpen\": 1}}]}");
+              "\"scheme\": {\"armed\": 1}}]}");
     out.close();
     const QByteArray before = Export(Sqlite(path));
     const Run run = Tool({QStringLiteral("import"), file, QStringLiteral("--apply"), QStringLiteral("--store"), Sqlite(path)});
     QCOMPARE(run.code, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("schemes[0].scheme: bOpen: not true or false")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("schemes[0].scheme: armed: not true or false")), qPrintable(run.err));
     QCOMPARE(Export(Sqlite(path)), before);
     QCOMPARE(Tool({QStringLiteral("import"), m_dir.filePath(QStringLiteral("missing.json")), QStringLiteral("--store"),
                    Sqlite(path)})

@@ -67,6 +67,8 @@ private slots:
     void operationResults_data();
     void operationResults();
     void failingRequestLogsTwoLines();
+    void failover_data();
+    void failover();
     void missingAttributeKeyGivesReadConfigFailed();
     void downloadResults_data();
     void downloadResults();
@@ -115,7 +117,8 @@ bool TestVersionQuery::writeCluster(const QString& serverName, const std::string
     info.prefix = QStringLiteral("/api");
     info.path = QStringLiteral("/upgrade/version");
     info.key = key;
-    info.servers = {{QStringLiteral("other"), QStringLiteral("192.0.2.1:1")},
+    // The other server refuses connections at once: a query that fails over to it ends quickly.
+    info.servers = {{QStringLiteral("other"), QStringLiteral("127.0.0.1:1")},
                     {serverName, QString::fromStdString(address)}};
     info.currServerIndex = 1;
     return saveServerClusterInfo(info, m_appDir + QStringLiteral("/Conf/System/UpgradeServerCluster.xml"));
@@ -363,9 +366,81 @@ void TestVersionQuery::failingRequestLogsTwoLines()
     QVERIFY(!record.accepted);
     const QString address = url(*m_plain, record);
     // The label's two GBK bytes are no UTF-8, so the log shows two replacement characters.
-    QCOMPARE(log.messages(), (QStringList{QStringLiteral("retcode\uFFFD\uFFFD 0  URL:  \"%1\"").arg(address),
-                                          QStringLiteral("get  \"%1\"  failed!  result is  \"\"").arg(address),
-                                          QStringLiteral("getVersionInfoFromServer failed")}));
+    // A refused token is an answer: no other server of the cluster is asked.
+    QCOMPARE(log.messages(),
+             (QStringList{QStringLiteral("asking upgrade server \"test\" at \"%1\"")
+                              .arg(QString::fromStdString(m_plain->address())),
+                          QStringLiteral("retcode\uFFFD\uFFFD 0  URL:  \"%1\"").arg(address),
+                          QStringLiteral("HTTP status 403  URL:  \"%1\"").arg(address),
+                          QStringLiteral("get  \"%1\"  failed!  result is  \"\"").arg(address),
+                          QStringLiteral("getVersionInfoFromServer failed")}));
+}
+
+enum FirstServer { Down, Busy, BusyRetryAfter, BadJson, RefusesToken };
+Q_DECLARE_METATYPE(FirstServer)
+
+void TestVersionQuery::failover_data()
+{
+    QTest::addColumn<FirstServer>("first");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("asked");        // servers asked, in order
+    QTest::addColumn<QString>("current");  // CurrServer in the cluster file afterwards
+    QTest::newRow("first down, second answers") << Down << int(UpgradeOpSuccess) << 2 << "inter";
+    QTest::newRow("first answers 503, second answers") << Busy << int(UpgradeOpSuccess) << 2 << "inter";
+    QTest::newRow("first asks to wait a second, then answers") << BusyRetryAfter << int(UpgradeOpSuccess) << 1
+                                                               << "test";
+    QTest::newRow("first answers what is no JSON: not asked elsewhere") << BadJson << int(UpgradeOpNetworkFailed) << 1
+                                                                        << "test";
+    QTest::newRow("first refuses the token: not asked elsewhere") << RefusesToken << int(UpgradeOpNetworkFailed) << 1
+                                                                  << "test";
+}
+
+void TestVersionQuery::failover()
+{
+    QFETCH(FirstServer, first);
+    QFETCH(int, code);
+    QFETCH(int, asked);
+    QFETCH(QString, current);
+
+    UpgradeServer firstServer(serverOptions());
+    QVERIFY(firstServer.start());
+    firstServer.setVersionReply(first == BadJson ? "<html>" : kTwoModules);
+    if (first == Busy)
+        firstServer.answerBusy(1, -1);
+    if (first == BusyRetryAfter)
+        firstServer.answerBusy(1, 1);
+    const std::string firstAddress = first == Down ? std::string("127.0.0.1:1") : firstServer.address();
+
+    const QString clusterPath = m_appDir + QStringLiteral("/Conf/System/UpgradeServerCluster.xml");
+    ServerClusterInfo info;
+    info.prefix = QStringLiteral("/api");
+    info.path = QStringLiteral("/upgrade/version");
+    info.key = first == RefusesToken ? QStringLiteral("other key") : QString::fromLatin1(kAccessKey);
+    info.servers = {{QStringLiteral("test"), QString::fromStdString(firstAddress)},
+                    {QStringLiteral("inter"), QString::fromStdString(m_plain->address())}};
+    info.currServerIndex = 0;
+    QVERIFY(saveServerClusterInfo(info, clusterPath));
+    const size_t plainQueriesBefore = m_plain->queries().size();
+
+    EngineUnderTest engine(m_appDir);
+    QVector<ModuleVersion> need;
+    QVector<ModuleVersion> offered;
+    LogCapture log;
+    QCOMPARE(int(engine.getUpdateModuleVersion({localModule("A", 10)}, need, offered)), code);
+    QStringList tried;
+    for (const QString& line : log.messages()) {
+        if (line.startsWith(QLatin1String("asking upgrade server")))
+            tried << line;
+    }
+    QCOMPARE(tried.size(), asked);
+    QVERIFY(tried.first().contains(QString::fromStdString(firstAddress)));
+    QCOMPARE(m_plain->queries().size() - plainQueriesBefore, size_t(asked == 2 ? 1 : 0));
+    if (first == BusyRetryAfter)
+        QCOMPARE(firstServer.queries().size(), size_t(2));
+    // The server that answered is asked first next time.
+    ServerClusterInfo after;
+    QVERIFY(readServerClusterInfo(clusterPath, after));
+    QCOMPARE(after.servers.at(after.currServerIndex).name, current);
 }
 
 void TestVersionQuery::missingAttributeKeyGivesReadConfigFailed()
@@ -450,7 +525,11 @@ void TestVersionQuery::downloadResults()
         QVERIFY(server.requests().empty());
         return;
     }
-    QCOMPARE(log.messages(), QStringList{QStringLiteral("CURLcode\uFFFD\uFFFD %1  URL:  \"%2\"").arg(curlCode).arg(address)});
+    QStringList expected{QStringLiteral("CURLcode\uFFFD\uFFFD %1  URL:  \"%2\"").arg(curlCode).arg(address)};
+    // The status says what libcurl's code alone does not.
+    if (resource.endsWith(QLatin1String("none")))
+        expected << QStringLiteral("HTTP status 404  URL:  \"%1\"").arg(address);
+    QCOMPARE(log.messages(), expected);
     if (result == 0)
         QCOMPARE(sink.received, QByteArray::fromStdString(blob));
     // The download asks for the body only through its own headers.

@@ -1,8 +1,9 @@
-// Signed packages: the forms and sources of the public key, and the engine checking
-// what the local upgrade server signed, with the real 7z, before anything is unpacked.
+// Signed releases: the forms and sources of the release keys, and the engine checking
+// the release documents the local upgrade server signed, before any package is
+// transferred, and the package against them before anything is unpacked (real 7z).
 #include "tests/support/LogCapture.h"
 #include "tests/support/UpgradeTestSupport.h"
-#include "host/upgrade/net/PackageSignature.h"
+#include "host/upgrade/release/ReleaseKeys.h"
 #include "tools/upgrade_server/UpgradeServer.h"
 
 #include <QCryptographicHash>
@@ -19,7 +20,7 @@
 using kovara::test::EngineUnderTest;
 using kovara::test::LogCapture;
 using kovara::tools::UpgradeServer;
-using kovara::upgrade::PackageSignature;
+using kovara::upgrade::ReleaseKeys;
 
 namespace {
 
@@ -69,6 +70,8 @@ enum Tamper {
     MalformedBase64,
     ShortSignature,      // Base64 of 63 bytes
     OtherPackagesSignature,
+    OtherVersion,        // the element relabelled, the signed document as it was
+    PackageSwapped,      // the server's package changed after the query, labels untouched
 };
 
 enum KeyChoice { NoKey, RightKey, OtherKey, Garbage, EmptyText, NotEd25519 };
@@ -109,7 +112,7 @@ Q_DECLARE_METATYPE(Tamper)
 Q_DECLARE_METATYPE(KeyChoice)
 Q_DECLARE_METATYPE(KeyForm)
 
-class TestPackageSignature : public QObject
+class TestSignedRelease : public QObject
 {
     Q_OBJECT
 
@@ -126,6 +129,8 @@ private slots:
 
     // The engine against the local upgrade server.
     void rightKeyPassesThroughQueryAndDownload();
+    void refusedAtTheQuery_data();
+    void refusedAtTheQuery();
     void refusedBeforeUnpacking_data();
     void refusedBeforeUnpacking();
     void withoutKeyNothingIsChecked_data();
@@ -141,10 +146,11 @@ private:
     void startServer(bool signs, const QByteArray& privatePem = QByteArray());
     bool makePackage(const QString& name, const kovara::test::FileTree& tree);
     // Operation 1 for the local module A; gives what is to be downloaded, and the offer.
-    QVector<ModuleVersion> query(EngineUnderTest& engine, QVector<ModuleVersion>* offered = nullptr);
+    QVector<ModuleVersion> query(EngineUnderTest& engine, QVector<ModuleVersion>* offered = nullptr,
+                                 UpgradeOpError* code = nullptr);
     UpgradeOpError download(EngineUnderTest& engine, const QVector<ModuleVersion>& modules);
     QString app() const { return m_dir->filePath(QStringLiteral("app")); }
-    QString keyFile() const { return PackageSignature::keyFile(app()); }
+    QString keyFile() const { return ReleaseKeys::keyFile(app()); }
     QString packageA() const { return m_packages + QStringLiteral("/A.7z"); }
 
     QTemporaryDir m_root;
@@ -156,7 +162,7 @@ private:
     KeyPair m_ec;
 };
 
-void TestPackageSignature::initTestCase()
+void TestSignedRelease::initTestCase()
 {
     QVERIFY(m_root.isValid());
     QVERIFY2(!kovara::test::systemSevenZip().isEmpty(), "7z is needed (p7zip-full)");
@@ -168,9 +174,9 @@ void TestPackageSignature::initTestCase()
     QVERIFY(!m_other.publicPem.isEmpty() && !m_ec.publicPem.isEmpty());
 }
 
-void TestPackageSignature::init()
+void TestSignedRelease::init()
 {
-    qunsetenv(PackageSignature::keyVariable);
+    qunsetenv(ReleaseKeys::keyVariable);
     m_dir = std::make_unique<QTemporaryDir>(m_root.filePath(QStringLiteral("case-XXXXXX")));
     QVERIFY(m_dir->isValid());
     m_packages = m_dir->filePath(QStringLiteral("packages"));
@@ -181,14 +187,14 @@ void TestPackageSignature::init()
     QVERIFY(makePackage(QStringLiteral("B.7z"), {{"b.txt", "package B"}}));
 }
 
-void TestPackageSignature::cleanup()
+void TestSignedRelease::cleanup()
 {
-    qunsetenv(PackageSignature::keyVariable);
+    qunsetenv(ReleaseKeys::keyVariable);
     m_server.reset();
     m_dir.reset();
 }
 
-QByteArray TestPackageSignature::keyText(KeyChoice choice) const
+QByteArray TestSignedRelease::keyText(KeyChoice choice) const
 {
     switch (choice) {
     case RightKey:
@@ -207,7 +213,7 @@ QByteArray TestPackageSignature::keyText(KeyChoice choice) const
     return QByteArray();
 }
 
-void TestPackageSignature::startServer(bool signs, const QByteArray& privatePem)
+void TestSignedRelease::startServer(bool signs, const QByteArray& privatePem)
 {
     kovara::tools::UpgradeServerOptions options;
     options.key = kAccessKey;
@@ -222,7 +228,7 @@ void TestPackageSignature::startServer(bool signs, const QByteArray& privatePem)
     QVERIFY(kovara::test::writeLocalClusterFile(app(), m_server->address(), QString::fromLatin1(kAccessKey)));
 }
 
-bool TestPackageSignature::makePackage(const QString& name, const kovara::test::FileTree& tree)
+bool TestSignedRelease::makePackage(const QString& name, const kovara::test::FileTree& tree)
 {
     const QString staging = m_dir->filePath(QStringLiteral("staging-") + name);
     const bool made = kovara::test::writeFileTree(staging, tree)
@@ -231,7 +237,8 @@ bool TestPackageSignature::makePackage(const QString& name, const kovara::test::
     return made;
 }
 
-QVector<ModuleVersion> TestPackageSignature::query(EngineUnderTest& engine, QVector<ModuleVersion>* offered)
+QVector<ModuleVersion> TestSignedRelease::query(EngineUnderTest& engine, QVector<ModuleVersion>* offered,
+                                              UpgradeOpError* code)
 {
     ModuleVersion local;
     local.strID = QStringLiteral("A");
@@ -241,15 +248,18 @@ QVector<ModuleVersion> TestPackageSignature::query(EngineUnderTest& engine, QVec
     QSignalSpy finish(&engine, &CUpgrade::signalGetUpdateModuleVersionFinish);
     engine.setOperation(CUpgrade::GetUpdateModuleVersion);
     engine.start();
-    if (!engine.wait(kRunTimeoutMs) || finish.count() != 1
-        || finish.at(0).at(0).value<UpgradeOpError>() != UpgradeOpSuccess)
+    if (!engine.wait(kRunTimeoutMs) || finish.count() != 1)
+        return {};
+    if (code)
+        *code = finish.at(0).at(0).value<UpgradeOpError>();
+    if (finish.at(0).at(0).value<UpgradeOpError>() != UpgradeOpSuccess)
         return {};
     if (offered)
         *offered = finish.at(0).at(2).value<QVector<ModuleVersion>>();
     return finish.at(0).at(1).value<QVector<ModuleVersion>>();
 }
 
-UpgradeOpError TestPackageSignature::download(EngineUnderTest& engine, const QVector<ModuleVersion>& modules)
+UpgradeOpError TestSignedRelease::download(EngineUnderTest& engine, const QVector<ModuleVersion>& modules)
 {
     engine.setUpgradeModules(modules);
     QSignalSpy packet(&engine, &CUpgrade::signalGetUpgradePacketStatus);
@@ -262,7 +272,7 @@ UpgradeOpError TestPackageSignature::download(EngineUnderTest& engine, const QVe
 
 // --- The key -----------------------------------------------------------------------
 
-void TestPackageSignature::publicKeyForms_data()
+void TestSignedRelease::publicKeyForms_data()
 {
     QTest::addColumn<KeyForm>("form");
     QTest::addColumn<QByteArray>("literal");  // the text of the Literal rows
@@ -280,7 +290,7 @@ void TestPackageSignature::publicKeyForms_data()
     QTest::newRow("empty") << Literal << QByteArray() << false;
 }
 
-void TestPackageSignature::publicKeyForms()
+void TestSignedRelease::publicKeyForms()
 {
     QFETCH(KeyForm, form);
     QFETCH(QByteArray, literal);
@@ -295,29 +305,30 @@ void TestPackageSignature::publicKeyForms()
         {Literal, literal},
     };
 
-    PackageSignature signature;
-    QCOMPARE(signature.setPublicKey(texts.value(form)), accepted);
+    ReleaseKeys signature;
+    QCOMPARE(signature.setPublicKeys(texts.value(form)), accepted);
     QCOMPARE(signature.hasKey(), accepted);
     if (!accepted)
         return;
-    // The key read is the one that signed: the server's signature of A verifies, and
-    // only for A.
+    // The key read is the one that signed: the server's release document of A verifies,
+    // and only as it was signed.
     startServer(true);
     QVector<ModuleVersion> offered;
     EngineUnderTest engine(app());
     QVERIFY(!query(engine, &offered).isEmpty());
-    QCOMPARE(signature.verifyFile(packageA(), offered[0].strSignature), PackageSignature::Verdict::Valid);
-    QCOMPARE(signature.verifyFile(m_packages + QStringLiteral("/B.7z"), offered[0].strSignature),
-             PackageSignature::Verdict::Mismatch);
+    const QByteArray release = offered[0].strRelease.toUtf8();
+    QCOMPARE(signature.verify(release, offered[0].strSignature), ReleaseKeys::Verdict::Valid);
+    QCOMPARE(signature.verify(offered[1].strRelease.toUtf8(), offered[0].strSignature),
+             ReleaseKeys::Verdict::Mismatch);
 }
 
-void TestPackageSignature::keySources_data()
+void TestSignedRelease::keySources_data()
 {
     QTest::addColumn<KeyChoice>("variable");  // NoKey: unset
     QTest::addColumn<KeyChoice>("file");      // NoKey: no file
     QTest::addColumn<int>("state");
     QTest::addColumn<bool>("fromVariable");
-    using S = PackageSignature::KeyState;
+    using S = ReleaseKeys::KeyState;
     QTest::newRow("neither") << NoKey << NoKey << int(S::NotConfigured) << false;
     QTest::newRow("file") << NoKey << RightKey << int(S::Loaded) << false;
     QTest::newRow("file that is not a key") << NoKey << Garbage << int(S::Unusable) << false;
@@ -329,63 +340,92 @@ void TestPackageSignature::keySources_data()
     QTest::newRow("empty variable over a good file") << EmptyText << RightKey << int(S::Unusable) << true;
 }
 
-void TestPackageSignature::keySources()
+void TestSignedRelease::keySources()
 {
     QFETCH(KeyChoice, variable);
     QFETCH(KeyChoice, file);
     QFETCH(int, state);
     QFETCH(bool, fromVariable);
     if (variable != NoKey)
-        qputenv(PackageSignature::keyVariable, keyText(variable));
+        qputenv(ReleaseKeys::keyVariable, keyText(variable));
     if (file != NoKey)
         QVERIFY(writeFile(keyFile(), keyText(file)));
 
-    PackageSignature signature;
-    QCOMPARE(int(signature.loadConfiguredKey(keyFile())), state);
-    QCOMPARE(signature.keySource(), fromVariable ? QString::fromLatin1(PackageSignature::keyVariable) : keyFile());
-    QCOMPARE(signature.hasKey(), state == int(PackageSignature::KeyState::Loaded));
+    ReleaseKeys signature;
+    QCOMPARE(int(signature.loadConfiguredKeys(keyFile())), state);
+    QCOMPARE(signature.keySource(), fromVariable ? QString::fromLatin1(ReleaseKeys::keyVariable) : keyFile());
+    QCOMPARE(signature.hasKey(), state == int(ReleaseKeys::KeyState::Loaded));
 }
 
 // --- The engine ----------------------------------------------------------------------
 
-void TestPackageSignature::rightKeyPassesThroughQueryAndDownload()
+void TestSignedRelease::rightKeyPassesThroughQueryAndDownload()
 {
     QVERIFY(writeFile(keyFile(), m_right.publicPem));
     startServer(true);
     EngineUnderTest engine(app());
     const QVector<ModuleVersion> needUpgrade = query(engine);
     QCOMPARE(needUpgrade.size(), 1);
-    QVERIFY(!needUpgrade[0].strSignature.isEmpty());
+    QVERIFY(needUpgrade[0].strRelease.startsWith(QStringLiteral("kovara-release 1\nid=A\n")));
     LogCapture log;
     QCOMPARE(download(engine, needUpgrade), UpgradeOpSuccess);
     QCOMPARE(kovara::test::readFileTree(engine.packets()).value("a.txt"), QByteArray("package A"));
     QVERIFY(linesContaining(log.messages(), QStringLiteral("is refused")).isEmpty());
 }
 
-void TestPackageSignature::refusedBeforeUnpacking_data()
+// What the server offers is refused by the query itself: nothing is offered, no
+// package is asked for.
+void TestSignedRelease::refusedAtTheQuery_data()
 {
     QTest::addColumn<bool>("serverSigns");
     QTest::addColumn<KeyChoice>("key");
-    QTest::addColumn<Tamper>("tamper");
     QTest::addColumn<QString>("reason");
-    const QString mismatch = QStringLiteral("signature does not match");
-    const QString malformed = QStringLiteral("signature is not Base64 of 64 bytes");
-    QTest::newRow("wrong key") << true << OtherKey << Untouched << mismatch;
-    QTest::newRow("missing signature") << false << RightKey << Untouched << QStringLiteral("no signature");
-    QTest::newRow("flipped byte in the package") << true << RightKey << FlipByte << mismatch;
-    QTest::newRow("malformed Base64") << true << RightKey << MalformedBase64 << malformed;
-    QTest::newRow("Base64 of 63 bytes") << true << RightKey << ShortSignature << malformed;
-    QTest::newRow("another package's signature") << true << RightKey << OtherPackagesSignature << mismatch;
+    QTest::newRow("signed with a key that is not configured")
+        << true << OtherKey << QStringLiteral("release signature matches none of the configured keys");
+    QTest::newRow("no release document") << false << RightKey << QStringLiteral("no signed release document");
 }
 
-void TestPackageSignature::refusedBeforeUnpacking()
+void TestSignedRelease::refusedAtTheQuery()
 {
     QFETCH(bool, serverSigns);
     QFETCH(KeyChoice, key);
-    QFETCH(Tamper, tamper);
     QFETCH(QString, reason);
     QVERIFY(writeFile(keyFile(), keyText(key)));
     startServer(serverSigns);
+    EngineUnderTest engine(app());
+    UpgradeOpError code = UpgradeOpSuccess;
+    LogCapture log;
+    QVERIFY(query(engine, nullptr, &code).isEmpty());
+    QCOMPARE(code, UpgradeOpNetworkFailed);
+    QCOMPARE(linesContaining(log.messages(), QStringLiteral("is refused")),
+             QStringList{QStringLiteral("module \"A\" is refused: %1").arg(reason)});
+    QVERIFY(m_server->packageRequests().empty());
+}
+
+void TestSignedRelease::refusedBeforeUnpacking_data()
+{
+    QTest::addColumn<Tamper>("tamper");
+    QTest::addColumn<QString>("reason");  // empty: the Sha256 line instead
+    QTest::addColumn<bool>("transferred");
+    const QString malformed = QStringLiteral("release signature is not Base64 of 64 bytes");
+    QTest::newRow("flipped byte in the package, checksum to match")
+        << FlipByte << QStringLiteral("release document names another Sha256") << false;
+    QTest::newRow("malformed Base64") << MalformedBase64 << malformed << false;
+    QTest::newRow("Base64 of 63 bytes") << ShortSignature << malformed << false;
+    QTest::newRow("another module's signed document")
+        << OtherPackagesSignature << QStringLiteral("release document is for another module") << false;
+    QTest::newRow("relabelled version") << OtherVersion << QStringLiteral("release document names another version")
+                                        << false;
+    QTest::newRow("package swapped on the server") << PackageSwapped << QString() << true;
+}
+
+void TestSignedRelease::refusedBeforeUnpacking()
+{
+    QFETCH(Tamper, tamper);
+    QFETCH(QString, reason);
+    QFETCH(bool, transferred);
+    QVERIFY(writeFile(keyFile(), keyText(RightKey)));
+    startServer(true);
     EngineUnderTest engine(app());
     QVector<ModuleVersion> offered;
     QVector<ModuleVersion> needUpgrade = query(engine, &offered);
@@ -393,14 +433,16 @@ void TestPackageSignature::refusedBeforeUnpacking()
     QCOMPARE(offered.size(), 2);
     ModuleVersion& a = needUpgrade[0];
     switch (tamper) {
-    case FlipByte: {
+    case FlipByte:
+    case PackageSwapped: {
         QFile package(packageA());
         QVERIFY(package.open(QIODevice::ReadWrite));
         QByteArray bytes = package.readAll();
         bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
         QVERIFY(package.seek(0) && package.write(bytes) == bytes.size());
-        // The checksum is the attacker's too: only the signature can tell.
-        a.strSha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        // The checksum is the attacker's too: only the signed document can tell.
+        if (tamper == FlipByte)
+            a.strSha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
         break;
     }
     case MalformedBase64:
@@ -410,7 +452,11 @@ void TestPackageSignature::refusedBeforeUnpacking()
         a.strSignature = QString::fromLatin1(QByteArray::fromBase64(a.strSignature.toLatin1()).left(63).toBase64());
         break;
     case OtherPackagesSignature:
+        a.strRelease = offered[1].strRelease;
         a.strSignature = offered[1].strSignature;
+        break;
+    case OtherVersion:
+        a.strVersion = QStringLiteral("9.9.9");
         break;
     case Untouched:
         break;
@@ -418,30 +464,28 @@ void TestPackageSignature::refusedBeforeUnpacking()
 
     LogCapture log;
     QCOMPARE(download(engine, needUpgrade), UpgradeOpNetworkFailed);
-    const QString package = engine.tmp() + QDir::separator() + QStringLiteral("A.7z");
     const QStringList refused = linesContaining(log.messages(), QStringLiteral("is refused"));
-    QCOMPARE(refused,
-             QStringList{QStringLiteral("package \"%1\" of module \"A\" is refused: %2").arg(package, reason)});
-    // The package was fetched, then refused before 7z ever ran.
-    const std::vector<std::string> requests = m_server->packageRequests();
-    QVERIFY(!requests.empty());
-    for (const std::string& name : requests)
-        QCOMPARE(QString::fromStdString(name), QStringLiteral("A.7z"));
+    if (reason.isEmpty())
+        QVERIFY(log.messages().contains(QStringLiteral("package \"%1\" does not match the Sha256 checksum of module \"A\"")
+                                            .arg(engine.tmp() + QDir::separator() + QStringLiteral("A.7z"))));
+    else
+        QCOMPARE(refused, QStringList{QStringLiteral("module \"A\" is refused: %1").arg(reason)});
+    QCOMPARE(!m_server->packageRequests().empty(), transferred);
     QVERIFY2(unpackingLines(log.messages()).isEmpty(), qPrintable(log.messages().join('\n')));
     QVERIFY(!QFileInfo::exists(engine.packets()));
     QVERIFY(!QFileInfo::exists(engine.tmp()));
 }
 
-void TestPackageSignature::withoutKeyNothingIsChecked_data()
+void TestSignedRelease::withoutKeyNothingIsChecked_data()
 {
     QTest::addColumn<bool>("serverSigns");
     QTest::addColumn<Tamper>("tamper");
     QTest::newRow("unsigned") << false << Untouched;
     QTest::newRow("malformed signature ignored") << true << MalformedBase64;
-    QTest::newRow("another package's signature ignored") << true << OtherPackagesSignature;
+    QTest::newRow("another module's document ignored") << true << OtherPackagesSignature;
 }
 
-void TestPackageSignature::withoutKeyNothingIsChecked()
+void TestSignedRelease::withoutKeyNothingIsChecked()
 {
     QFETCH(bool, serverSigns);
     QFETCH(Tamper, tamper);
@@ -452,8 +496,10 @@ void TestPackageSignature::withoutKeyNothingIsChecked()
     QCOMPARE(needUpgrade.size(), 1);
     if (tamper == MalformedBase64)
         needUpgrade[0].strSignature = QStringLiteral("*not Base64*");
-    else if (tamper == OtherPackagesSignature)
+    else if (tamper == OtherPackagesSignature) {
+        needUpgrade[0].strRelease = offered[1].strRelease;
         needUpgrade[0].strSignature = offered[1].strSignature;
+    }
     LogCapture log;
     QCOMPARE(download(engine, needUpgrade), UpgradeOpSuccess);
     QCOMPARE(kovara::test::readFileTree(engine.packets()).value("a.txt"), QByteArray("package A"));
@@ -461,7 +507,7 @@ void TestPackageSignature::withoutKeyNothingIsChecked()
     QCOMPARE(unpackingLines(log.messages()).size(), 1);
 }
 
-void TestPackageSignature::keyFromEnvironmentOverridesFile_data()
+void TestSignedRelease::keyFromEnvironmentOverridesFile_data()
 {
     QTest::addColumn<KeyChoice>("file");
     QTest::addColumn<QByteArray>("variable");  // "right" or "other": that key's Base64
@@ -473,23 +519,24 @@ void TestPackageSignature::keyFromEnvironmentOverridesFile_data()
     QTest::newRow("right key in the variable, no file") << NoKey << QByteArray("right") << int(UpgradeOpSuccess);
 }
 
-void TestPackageSignature::keyFromEnvironmentOverridesFile()
+void TestSignedRelease::keyFromEnvironmentOverridesFile()
 {
     QFETCH(KeyChoice, file);
     QFETCH(QByteArray, variable);
     QFETCH(int, code);
     if (file != NoKey)
         QVERIFY(writeFile(keyFile(), keyText(file)));
-    qputenv(PackageSignature::keyVariable, variable == "right" ? m_right.publicBase64 : m_other.publicBase64);
+    qputenv(ReleaseKeys::keyVariable, variable == "right" ? m_right.publicBase64 : m_other.publicBase64);
     startServer(true);
     EngineUnderTest engine(app());
-    const QVector<ModuleVersion> needUpgrade = query(engine);
-    QCOMPARE(needUpgrade.size(), 1);
-    QCOMPARE(int(download(engine, needUpgrade)), code);
+    UpgradeOpError queried = UpgradeOpSuccess;
+    const QVector<ModuleVersion> needUpgrade = query(engine, nullptr, &queried);
+    const UpgradeOpError result = queried != UpgradeOpSuccess ? queried : download(engine, needUpgrade);
+    QCOMPARE(int(result), code);
     QCOMPARE(QFileInfo::exists(engine.packets() + QStringLiteral("/a.txt")), code == int(UpgradeOpSuccess));
 }
 
-void TestPackageSignature::unusableKeyRefusesBeforeAnyTransfer_data()
+void TestSignedRelease::unusableKeyRefusesBeforeAnyTransfer_data()
 {
     QTest::addColumn<KeyChoice>("variable");
     QTest::addColumn<KeyChoice>("file");
@@ -499,25 +546,24 @@ void TestPackageSignature::unusableKeyRefusesBeforeAnyTransfer_data()
     QTest::newRow("malformed variable over a good file") << Garbage << RightKey;
 }
 
-void TestPackageSignature::unusableKeyRefusesBeforeAnyTransfer()
+void TestSignedRelease::unusableKeyRefusesBeforeAnyTransfer()
 {
     QFETCH(KeyChoice, variable);
     QFETCH(KeyChoice, file);
     if (variable != NoKey)
-        qputenv(PackageSignature::keyVariable, keyText(variable));
+        qputenv(ReleaseKeys::keyVariable, keyText(variable));
     QVERIFY(writeFile(keyFile(), keyText(file)));
     startServer(true);
     EngineUnderTest engine(app());
-    const QVector<ModuleVersion> needUpgrade = query(engine);
-    QCOMPARE(needUpgrade.size(), 1);
-
+    UpgradeOpError code = UpgradeOpSuccess;
     LogCapture log;
-    QCOMPARE(download(engine, needUpgrade), UpgradeOpNetworkFailed);
-    const QString source = variable != NoKey ? QString::fromLatin1(PackageSignature::keyVariable) : keyFile();
+    QVERIFY(query(engine, nullptr, &code).isEmpty());
+    QCOMPARE(code, UpgradeOpNetworkFailed);
+    const QString source = variable != NoKey ? QString::fromLatin1(ReleaseKeys::keyVariable) : keyFile();
     QCOMPARE(linesContaining(log.messages(), QStringLiteral("is refused")),
-             QStringList{QStringLiteral("package \"%1\" of module \"A\" is refused: upgrade public key from \"%2\" "
+             QStringList{QStringLiteral("module \"A\" is refused: upgrade public key from \"%1\" "
                                         "is not an Ed25519 public key (PEM or Base64 of 32 bytes)")
-                             .arg(needUpgrade[0].strUrl, source)});
+                             .arg(source)});
     QVERIFY(m_server->packageRequests().empty());
     QVERIFY(!QFileInfo::exists(engine.tmp()));
     // Neither the text that was offered as a key nor the configured key reaches the log.
@@ -531,7 +577,7 @@ void TestPackageSignature::unusableKeyRefusesBeforeAnyTransfer()
 
 // The demo's key pair from scripts/first-deployment.sh: the server signs with its
 // private key, the client checks with the public key, and a second run keeps both.
-void TestPackageSignature::deploymentScriptKeyPairWorksEndToEnd()
+void TestSignedRelease::deploymentScriptKeyPairWorksEndToEnd()
 {
     QProcess script;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -568,5 +614,5 @@ void TestPackageSignature::deploymentScriptKeyPairWorksEndToEnd()
     QVERIFY(QFileInfo::exists(engine.packets() + QStringLiteral("/a.txt")));
 }
 
-QTEST_GUILESS_MAIN(TestPackageSignature)
-#include "tst_PackageSignature.moc"
+QTEST_GUILESS_MAIN(TestSignedRelease)
+#include "tst_SignedRelease.moc"

@@ -368,13 +368,14 @@ int main(int argc, char* argv[])
     // Many doors selected: a template onto 4,000, a week pasted into 1,000.
     QTreeView* treeView = page->DeviceTree()->GetTreeView();
     const auto selectDoors = [&](int iCount) {
+        // One range a controller, as a Shift click over its doors makes.
         QItemSelection doors;
         int selected = 0;
-        for (int d = 1; d <= kDevices && selected < iCount; ++d)
-            for (int i = 1; i <= 4 && selected < iCount; ++i, ++selected) {
-                const QModelIndex door = DoorRow(model, d, i);
-                doors.select(door, door);
-            }
+        for (int d = 1; d <= kDevices && selected < iCount; ++d) {
+            const int last = std::min(4, iCount - selected);
+            doors.select(DoorRow(model, d, 1), DoorRow(model, d, last));
+            selected += last;
+        }
         // The first door on show, the rest selected with it (as Shift and Ctrl clicks do).
         TimedSelect(page.get(), DoorRow(model, 1, 1));
         treeView->selectionModel()->select(doors, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -28,8 +28,9 @@ size_t HashScheme(const AlarmInfo& info)
     const AlarmVideoLink& video = info.videoLink;
     seed = Mix(seed, size_t(video.SplitRow) ^ (size_t(video.SplitCloum) << 16) ^ (size_t(video.SplitCount) << 32));
     for (const AlarmSplitWindow& window : video.windows)
-        seed = Mix(seed, size_t(window.bEnable) ^ (size_t(uint32_t(window.iCombine)) << 1) ^
-                             (size_t(uint32_t(window.X1 ^ (window.Y1 << 8) ^ (window.X2 << 16) ^ (window.Y2 << 24))) << 32));
+        seed = Mix(Mix(seed, size_t(window.bEnable) ^ (size_t(uint32_t(window.iCombine)) << 1)),
+                   (size_t(uint32_t(window.X1)) << 32 | uint32_t(window.Y1)) ^
+                       ((size_t(uint32_t(window.X2)) << 32 | uint32_t(window.Y2)) * 31));
     for (auto it = video.videoLinks.cbegin(); it != video.videoLinks.cend(); ++it)
         seed = Mix(seed, size_t(it.key()) ^ qHash(it->strLinkDevID) ^ size_t(it->Time));
     return seed;

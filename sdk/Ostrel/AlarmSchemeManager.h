@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IAlarmSchemeStore.h"
+#include "IHolidayCalendarStore.h"
 #include "OstrelGlobal.h"
 
 #include <memory>
@@ -16,6 +17,8 @@ public:
 
     // Never null; a store that could not be opened answers -1 to everything.
     IAlarmSchemeStore* GetSchemeStore() const;
+    // The same store's holiday calendar and bars; null for a store that keeps none.
+    IHolidayCalendarStore* GetHolidayCalendarStore() const;
 
     // --- Test seam ----------------------------------------------------------
     // Lets go of the process-wide manager: the next Instance() opens the store

@@ -35,6 +35,11 @@ IAlarmSchemeStore* AlarmSchemeManager::GetSchemeStore() const
     return m_store.get();
 }
 
+IHolidayCalendarStore* AlarmSchemeManager::GetHolidayCalendarStore() const
+{
+    return dynamic_cast<IHolidayCalendarStore*>(m_store.get());
+}
+
 void AlarmSchemeManager::ReleaseInstance()
 {
     Holder().reset();

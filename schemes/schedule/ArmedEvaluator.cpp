@@ -177,8 +177,9 @@ void ArmedEvaluator::MergeInto(const AlarmDefenceTime_t& periods, Plan& plan)
         if (begin < end)
             plan.spans.append(Span{begin, end});
     }
-    std::sort(plan.spans.begin(), plan.spans.end(),
-              [](const Span& a, const Span& b) { return a.begin < b.begin; });
+    const auto earlier = [](const Span& a, const Span& b) { return a.begin < b.begin; };
+    if (!std::is_sorted(plan.spans.begin(), plan.spans.end(), earlier))
+        std::sort(plan.spans.begin(), plan.spans.end(), earlier);
     int kept = 0;
     for (int i = 0; i < plan.spans.size(); ++i) {
         if (kept > 0 && plan.spans[i].begin <= plan.spans[kept - 1].end)
@@ -253,9 +254,14 @@ int64_t ArmedEvaluator::NextCandidateDay(const SchemeView& scheme, int64_t fromD
 
 QString ArmedEvaluator::HolidayName(int iGroupPosition, int64_t dayIndex) const
 {
+    // Many schemes meet the same few holiday days: look each one up once.
+    const int64_t key = dayIndex * kMaxGroupBits + iGroupPosition;
+    const auto known = m_holidayNames.constFind(key);
+    if (known != m_holidayNames.constEnd())
+        return known.value();
     const Holiday* holiday = HolidayOn(m_calendar.groups.at(iGroupPosition),
                                        QDate::fromJulianDay(m_firstJulianDay + dayIndex));
-    return holiday ? holiday->strName : QString();
+    return *m_holidayNames.insert(key, holiday ? holiday->strName : QString());
 }
 
 ArmedState ArmedEvaluator::Evaluate(const AlarmDefenceWeek& week, const HolidayBars& bars) const

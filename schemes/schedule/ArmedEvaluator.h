@@ -101,6 +101,8 @@ private:
     // By group position: for each day index, the first day index at or after it
     // that the group holds (m_days when none).
     QVector<QVector<int32_t>> m_nextDayOf;
+    // Holiday names by day index and group position, as looked up.
+    mutable QHash<int64_t, QString> m_holidayNames;
 };
 
 }  // namespace Schedule

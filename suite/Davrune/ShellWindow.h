@@ -65,9 +65,12 @@ private:
     // which the page has told the operator about).
     bool mayEndPages();
     void endWith(int action);
+    // The plugins' System menu entries, after the mail settings.
+    void AddPluginMenuEntries();
 
     std::unique_ptr<Ui::ShellWindow> ui;
     int m_exitAction;
     std::vector<QPointer<QWidget>> m_pages;  // by navigation row
+    std::vector<QAction*> m_pluginActions;   // the plugins' System menu entries
     std::unique_ptr<ClientPluginHost> m_plugins;
 };

@@ -133,7 +133,10 @@ void ArmedEvaluator::LayOutDays(const HolidayCalendar& calendar)
             if (holiday.lastDate.isValid())
                 lastDated = std::max<int64_t>(lastDated, holiday.lastDate.toJulianDay());
     }
-    m_days = (lastDated - m_firstJulianDay) + kRepeatDays;
+    // Dates past the calendar's last year (a calendar no store would keep) do not
+    // stretch the days laid out.
+    lastDated = std::min<int64_t>(lastDated, QDate(LastYear, 12, 31).toJulianDay());
+    m_days = std::max<int64_t>(lastDated - m_firstJulianDay, 0) + kRepeatDays;
     m_dayGroups.fill(0, int(m_days));
     m_nextDayOf.resize(groupCount);
 

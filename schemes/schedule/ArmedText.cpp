@@ -64,4 +64,11 @@ QString ArmedNowText(const ArmedState& state, const QDateTime& now, bool bEventO
     return text;
 }
 
+QString ArmedNowLine(const AlarmInfo& record, const HolidayBars& bars, const HolidayCalendar& calendar,
+                     const QTimeZone& zone, const QDateTime& now)
+{
+    const ArmedEvaluator evaluator(calendar, zone, now);
+    return ArmedNowText(evaluator.Evaluate(record.defenceTimes, bars), now.toTimeZone(zone), record.bOpen);
+}
+
 }  // namespace Schedule

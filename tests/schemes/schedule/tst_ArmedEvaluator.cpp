@@ -308,6 +308,11 @@ void TestArmedEvaluator::armedNowText()
     const QDateTime now = Moment(at, zone);
     const ArmedEvaluator evaluator(SiteCalendar(), zone, now);
     QCOMPARE(ArmedNowText(evaluator.Evaluate(Week(week), Bars(bars)), now, eventOn), text);
+    // The page's one call words the same.
+    AlarmInfo record;
+    record.bOpen = eventOn;
+    record.defenceTimes = Week(week);
+    QCOMPARE(ArmedNowLine(record, Bars(bars), SiteCalendar(), zone, now.toUTC()), text);
 }
 
 QTEST_GUILESS_MAIN(TestArmedEvaluator)

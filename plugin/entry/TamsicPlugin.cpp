@@ -106,8 +106,8 @@ QList<LXPluginAPI::SystemMenuCommand> CTamsicPlugin::SystemMenuCommands()
 {
     if (!m_ui)
         return {};
-    return {{QString::fromLatin1(kHolidaysCommand), MenuText("Holidays…"), kSystemConfigRight},
-            {QString::fromLatin1(kGlanceCommand), MenuText("Site at a Glance…"), 0}};
+    return {{QString::fromLatin1(kHolidaysCommand), MenuText("&Holidays…"), kSystemConfigRight},
+            {QString::fromLatin1(kGlanceCommand), MenuText("Site at a &Glance…"), 0}};
 }
 
 void CTamsicPlugin::RunSystemMenuCommand(const QString& strId, QWidget* parent)

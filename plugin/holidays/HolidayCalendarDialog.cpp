@@ -25,7 +25,7 @@ HolidayCalendarDialog::HolidayCalendarDialog(IHolidayCalendarStore* store, QWidg
     ui->tableHolidays->horizontalHeader()->setStretchLastSection(true);
     ui->tableHolidays->verticalHeader()->hide();
     ui->tableHolidays->setColumnWidth(0, 200);
-    ui->tableHolidays->setColumnWidth(1, 220);
+    ui->tableHolidays->setColumnWidth(1, 180);
     connect(ui->listGroups, &QListWidget::currentRowChanged, this, &HolidayCalendarDialog::OnGroupChanged);
     connect(ui->tableHolidays, &QTableWidget::itemSelectionChanged, this, &HolidayCalendarDialog::UpdateButtons);
     connect(ui->tableHolidays, &QTableWidget::cellDoubleClicked, this, &HolidayCalendarDialog::OnEditHoliday);
@@ -307,8 +307,11 @@ void HolidayCalendarDialog::ShowHolidays()
         for (int h = 0; h < holidays.size(); ++h) {
             const Holiday& holiday = holidays.at(h);
             ui->tableHolidays->setItem(h, 0, new QTableWidgetItem(holiday.strName));
-            ui->tableHolidays->setItem(h, 1, new QTableWidgetItem(Schedule::HolidayDatesText(holiday)));
-            ui->tableHolidays->setItem(h, 2, new QTableWidgetItem(holiday.bEveryYear ? tr("Every year") : tr("Once")));
+            ui->tableHolidays->setItem(h, 1, new QTableWidgetItem(Schedule::HolidayDaysText(holiday)));
+            ui->tableHolidays->setItem(
+                h, 2,
+                new QTableWidgetItem(holiday.bEveryYear ? tr("Every year from %1").arg(holiday.firstDate.year())
+                                                        : tr("Once")));
         }
     }
     UpdateButtons();

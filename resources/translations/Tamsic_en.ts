@@ -752,12 +752,12 @@
 <context>
     <name>TamsicSystemMenu</name>
     <message>
-        <source>Holidays…</source>
-        <translation>Holidays…</translation>
+        <source>&amp;Holidays…</source>
+        <translation>&amp;Holidays…</translation>
     </message>
     <message>
-        <source>Site at a Glance…</source>
-        <translation>Site at a Glance…</translation>
+        <source>Site at a &amp;Glance…</source>
+        <translation>Site at a &amp;Glance…</translation>
     </message>
 </context>
 <context>
@@ -1079,6 +1079,10 @@
             <numerusform>%n scheme has a plan for %1: on its dates it will follow its weekday again. Delete the group?</numerusform>
             <numerusform>%n schemes have a plan for %1: on its dates they will follow their weekdays again. Delete the group?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Every year from %1</source>
+        <translation>Every year from %1</translation>
     </message>
 </context>
 </TS>

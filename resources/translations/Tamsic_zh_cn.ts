@@ -738,12 +738,12 @@
 <context>
     <name>TamsicSystemMenu</name>
     <message>
-        <source>Holidays…</source>
-        <translation>节假日…</translation>
+        <source>&amp;Holidays…</source>
+        <translation>节假日(&amp;H)…</translation>
     </message>
     <message>
-        <source>Site at a Glance…</source>
-        <translation>站点总览…</translation>
+        <source>Site at a &amp;Glance…</source>
+        <translation>站点总览(&amp;G)…</translation>
     </message>
 </context>
 <context>
@@ -1062,6 +1062,10 @@
         <translation>
             <numerusform>%n 个方案为 %1 设置了计划：删除后在其日期将重新按星期执行。确定删除该组吗？</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Every year from %1</source>
+        <translation>自 %1 年起每年</translation>
     </message>
 </context>
 </TS>

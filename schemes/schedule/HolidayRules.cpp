@@ -191,6 +191,14 @@ bool BarsAreValid(const HolidayBars& bars)
     return true;
 }
 
+QString HolidayDaysText(const Holiday& holiday)
+{
+    const QString format = holiday.bEveryYear ? QStringLiteral("MM-dd") : QStringLiteral("yyyy-MM-dd");
+    if (holiday.firstDate == holiday.lastDate)
+        return holiday.firstDate.toString(format);
+    return Tr("%1 – %2").arg(holiday.firstDate.toString(format), holiday.lastDate.toString(format));
+}
+
 QString HolidayDatesText(const Holiday& holiday)
 {
     const QString dayFormat = QStringLiteral("yyyy-MM-dd");

@@ -92,5 +92,8 @@ TAMSIC_CORE_EXPORT bool BarsAreValid(const HolidayBars& bars);
 // "25 Dec 2026", "24 Dec 2026 – 2 Jan 2027", "25 Dec, every year". Translated
 // with the context "HolidayText".
 TAMSIC_CORE_EXPORT QString HolidayDatesText(const Holiday& holiday);
+// The days alone, for a list with a column of its own for the repetition:
+// "2026-12-25", "12-24 – 01-02" for a yearly range.
+TAMSIC_CORE_EXPORT QString HolidayDaysText(const Holiday& holiday);
 
 }  // namespace Schedule

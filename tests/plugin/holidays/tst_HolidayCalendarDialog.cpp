@@ -108,8 +108,10 @@ void TestHolidayCalendarDialog::showsTheStoredCalendar()
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("labelGroupCount"))->text(), QStringLiteral("3 of 16 groups"));
     QCOMPARE(table->rowCount(), 4);
     QCOMPARE(table->item(1, 0)->text(), QStringLiteral("Christmas"));
-    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("12-25 – 12-26 every year from 2024"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("12-25 – 12-26"));
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("Every year from 2024"));
     QCOMPARE(table->item(3, 1)->text(), QStringLiteral("2027-02-06 – 2027-02-12"));
+    QCOMPARE(table->item(3, 2)->text(), QStringLiteral("Once"));
     QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("labelLeapNote"))->text().contains(QStringLiteral("28 February")));
     QVERIFY(!dialog.IsModified());
 }

@@ -3,6 +3,7 @@
 #include <AlarmScheme/AlarmInfo.h>
 #include <AlarmScheme/HolidayCalendar.h>
 #include <AlarmScheme/StoredSchemes.h>
+#include <AlarmScheme/WeekTemplate.h>
 #include "schemes/model/TamsicCoreGlobal.h"
 #include "schemes/store/SaveIdCache.h"
 #include "schemes/store/SqliteStatement.h"
@@ -71,6 +72,10 @@ public:
     int ReadSchemeChangesWithPlans(int64_t sinceRevision, StoredSchemes* changes, SchemeHolidayPlans* plans);
     int SaveSchemeChangesWithPlans(const SchemeSaveRequest& request, const SchemeHolidayPlans& plans,
                                    SchemeSaveResult* result);
+    // Week templates (IWeekTemplateStore's contract): -2 for a name another has.
+    int LoadWeekTemplates(QList<WeekTemplate>* templates);
+    int SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id);
+    int DeleteWeekTemplate(int64_t id);
 
     // SQLite's extended result code of the last statement that failed; 0 when none has.
     int LastErrorCode() const { return lastErrorCode; }

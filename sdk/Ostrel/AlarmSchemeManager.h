@@ -2,6 +2,7 @@
 
 #include "IAlarmSchemeStore.h"
 #include "IHolidayCalendarStore.h"
+#include "IWeekTemplateStore.h"
 #include "OstrelGlobal.h"
 
 #include <memory>
@@ -19,6 +20,8 @@ public:
     IAlarmSchemeStore* GetSchemeStore() const;
     // The same store's holiday calendar and bars; null for a store that keeps none.
     IHolidayCalendarStore* GetHolidayCalendarStore() const;
+    // The week templates, kept in the same store. Never null.
+    IWeekTemplateStore* GetTemplateStore() const;
 
     // --- Test seam ----------------------------------------------------------
     // Lets go of the process-wide manager: the next Instance() opens the store
@@ -33,4 +36,5 @@ private:
     AlarmSchemeManager();
 
     std::unique_ptr<IAlarmSchemeStore> m_store;
+    IWeekTemplateStore* m_templates = nullptr;  // the same store, seen as a template store
 };

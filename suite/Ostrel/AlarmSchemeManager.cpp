@@ -15,9 +15,11 @@ std::shared_ptr<AlarmSchemeManager>& Holder()
 }  // namespace
 
 AlarmSchemeManager::AlarmSchemeManager()
-    : m_store(std::make_unique<SqliteAlarmSchemeStore>(
-        QGetAbsolutePath(QStringLiteral("AlarmScheme.db"), QGetDatabaseDirPath())))
 {
+    auto store = std::make_unique<SqliteAlarmSchemeStore>(
+        QGetAbsolutePath(QStringLiteral("AlarmScheme.db"), QGetDatabaseDirPath()));
+    m_templates = store.get();
+    m_store = std::move(store);
 }
 
 AlarmSchemeManager::~AlarmSchemeManager() = default;
@@ -38,6 +40,11 @@ IAlarmSchemeStore* AlarmSchemeManager::GetSchemeStore() const
 IHolidayCalendarStore* AlarmSchemeManager::GetHolidayCalendarStore() const
 {
     return dynamic_cast<IHolidayCalendarStore*>(m_store.get());
+}
+
+IWeekTemplateStore* AlarmSchemeManager::GetTemplateStore() const
+{
+    return m_templates;
 }
 
 void AlarmSchemeManager::ReleaseInstance()

@@ -65,3 +65,18 @@ int SqliteAlarmSchemeStore::SaveSchemeChangesWithPlans(const SchemeSaveRequest& 
 {
     return parser.SaveSchemeChangesWithPlans(request, plans, result);
 }
+
+int SqliteAlarmSchemeStore::LoadWeekTemplates(QList<WeekTemplate>* templates)
+{
+    return parser.LoadWeekTemplates(templates);
+}
+
+int SqliteAlarmSchemeStore::SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id)
+{
+    return parser.SaveWeekTemplate(weekTemplate, id);
+}
+
+int SqliteAlarmSchemeStore::DeleteWeekTemplate(int64_t id)
+{
+    return parser.DeleteWeekTemplate(id);
+}

@@ -2,6 +2,7 @@
 
 #include <Ostrel/IAlarmSchemeStore.h>
 #include <Ostrel/IHolidayCalendarStore.h>
+#include <Ostrel/IWeekTemplateStore.h>
 #include <Ostrel/OstrelGlobal.h>
 
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
@@ -10,7 +11,9 @@
 // interface. The store keeps a plain class (its destructor its only virtual),
 // so it is owned and forwarded to here rather than derived from the interface.
 // This is the one place that binds Ostrel to tamsic_core.
-class OSTREL_EXPORT SqliteAlarmSchemeStore final : public IAlarmSchemeStore, public IHolidayCalendarStore
+class OSTREL_EXPORT SqliteAlarmSchemeStore final : public IAlarmSchemeStore,
+                                                public IHolidayCalendarStore,
+                                                public IWeekTemplateStore
 {
 public:
     // Opens (creating when missing) the store file at the absolute path databaseFilePath.
@@ -31,6 +34,9 @@ public:
                                    SchemeHolidayPlans* plans) override;
     int SaveSchemeChangesWithPlans(const SchemeSaveRequest& request, const SchemeHolidayPlans& plans,
                                    SchemeSaveResult* result) override;
+    int LoadWeekTemplates(QList<WeekTemplate>* templates) override;
+    int SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id) override;
+    int DeleteWeekTemplate(int64_t id) override;
 
     // The store itself, for what the interface leaves out (its file, its state).
     AlarmSchemeDatabaseParser& Parser() { return parser; }

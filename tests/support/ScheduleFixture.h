@@ -13,12 +13,12 @@ namespace ScheduleFixture {
 
 // "08:00-18:00,20:00-24:00" (24:00 is the day's last second), "all" (the whole
 // day) or "none".
-inline AlarmDefenceTime_t Periods(const QString& spec)
+inline AlarmDefenceTime_t Periods(const QString& pattern)
 {
     AlarmDefenceTime_t periods;
-    if (spec == QLatin1String("none"))
+    if (pattern == QLatin1String("none"))
         return periods;
-    if (spec == QLatin1String("all"))
+    if (pattern == QLatin1String("all"))
         return AlarmDefenceTime::WholeDay();
     const auto seconds = [](const QString& text) {
         if (text == QLatin1String("24:00"))
@@ -27,7 +27,7 @@ inline AlarmDefenceTime_t Periods(const QString& spec)
                                                                                      : QStringLiteral("HH:mm"));
         return time.msecsSinceStartOfDay() / 1000;
     };
-    for (const QString& period : spec.split(QLatin1Char(','))) {
+    for (const QString& period : pattern.split(QLatin1Char(','))) {
         const QStringList ends = period.split(QLatin1Char('-'));
         periods.append(qMakePair(seconds(ends.value(0)), seconds(ends.value(1))));
     }
@@ -56,12 +56,12 @@ inline AlarmDefenceWeek Week(const QString& name)
 }
 
 // "1:none;2:10:00-12:00": bars in list order, group id before the first colon.
-inline HolidayBars Bars(const QString& spec)
+inline HolidayBars Bars(const QString& pattern)
 {
     HolidayBars bars;
-    if (spec.isEmpty())
+    if (pattern.isEmpty())
         return bars;
-    for (const QString& entry : spec.split(QLatin1Char(';'))) {
+    for (const QString& entry : pattern.split(QLatin1Char(';'))) {
         const int colon = entry.indexOf(QLatin1Char(':'));
         bars.append(HolidayBar{entry.left(colon).toInt(), Periods(entry.mid(colon + 1))});
     }

@@ -49,6 +49,9 @@ public:
     // The whole map; -1, with the map emptied, when any row cannot be read (a lock
     // held too long, a damaged page): a shorter map would pass for the store.
     int LoadAlarmSchemes(AlarmSchemeMap* map);
+    // The same map read scheme by scheme, a few statements each: what the whole-
+    // table load must equal, and what it falls back to.
+    int LoadAlarmSchemesOneByOne(AlarmSchemeMap* map);
     // Writes the whole map in one transaction; -1, with nothing written, when any
     // statement of it fails or the commit is refused.
     int SaveAlarmSchemes(const AlarmSchemeMap& map);
@@ -145,6 +148,15 @@ private:
 
     // Every part of one scheme, in the order the whole-map load reads them.
     void LoadScheme(const AlarmSchemeKey& key, AlarmInfo& info);
+    // Every scheme, each whole, in id order, read with one statement per table
+    // (AlarmSchemeDatabaseParserBatch.cpp); the sink may take the record over.
+    // 0, -1 when a read stopped short, 1 when the tables cannot be read this way
+    // (an older store without a column): the caller then loads scheme by scheme.
+    using SchemeSink = std::function<void(const AlarmSchemeKey&, AlarmInfo&)>;
+    int ForEachScheme(const SchemeSink& sink);
+    // The same, one scheme at a time through LoadScheme.
+    int ForEachSchemeOneByOne(const SchemeSink& sink);
+    bool ReadNames(const char* sql, QHash<int64_t, QString>& names);
     // Notes that a read stopped short: the load that ran it fails.
     void NoteReadFailure();
     // False, noting the failure, when the statement's last step failed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <LXPluginAPI/IClientUIPluginAPI.h>
+#include <LXPluginAPI/ISystemMenuCommands.h>
 #include <LXPluginAPI/IUnsavedChanges.h>
 
 #include <QObject>
@@ -16,13 +17,14 @@ class ManagerRegistry;
 // before it ends the page.
 class CTamsicPlugin : public QObject,
                       public LXPluginAPI::IClientUIPluginAPI,
-                      public LXPluginAPI::IUnsavedChanges
+                      public LXPluginAPI::IUnsavedChanges,
+                      public LXPluginAPI::ISystemMenuCommands
 {
     Q_OBJECT
     // The main form never selects plugins by this IID (it casts the root object to
     // IClientUIPluginAPI), but the suite's plugins all carry this one.
     Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QStyleFactoryInterface" FILE "Tamsic.json")
-    Q_INTERFACES(LXPluginAPI::IClientUIPluginAPI LXPluginAPI::IUnsavedChanges)
+    Q_INTERFACES(LXPluginAPI::IClientUIPluginAPI LXPluginAPI::IUnsavedChanges LXPluginAPI::ISystemMenuCommands)
 
 public:
     explicit CTamsicPlugin(QObject* parent = nullptr);
@@ -43,6 +45,10 @@ public:
     bool HasUnsavedChanges() override;
     bool SaveChanges() override;
     QString UnsavedChangesSummary() override;
+
+    // System > Holidays… (the system configuration right) and System > Site at a Glance….
+    QList<LXPluginAPI::SystemMenuCommand> SystemMenuCommands() override;
+    void RunSystemMenuCommand(const QString& strId, QWidget* parent) override;
 
     // The registry; null after DestroyUI.
     ManagerRegistry* Registry() const { return m_registry; }

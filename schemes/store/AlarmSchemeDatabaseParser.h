@@ -1,6 +1,7 @@
 #pragma once
 
 #include <AlarmScheme/AlarmInfo.h>
+#include <AlarmScheme/HolidayCalendar.h>
 #include <AlarmScheme/StoredSchemes.h>
 #include <AlarmScheme/WeekTemplate.h>
 #include "schemes/model/TamsicCoreGlobal.h"
@@ -65,6 +66,15 @@ public:
     int ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes);
     int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result);
 
+    // The holiday calendar and the schemes' holiday bars, in tables of their own
+    // (AlarmSchemeDatabaseParserHolidays.cpp; the rules are IHolidayCalendarStore's).
+    int LoadHolidayCalendar(HolidayCalendar* calendar);
+    int SaveHolidayCalendar(const HolidayCalendar& calendar, HolidayCalendarSaveResult* result);
+    int LoadHolidayPlans(SchemeHolidayPlans* plans);
+    int LoadStoredSchemesWithPlans(StoredSchemes* stored, SchemeHolidayPlans* plans);
+    int ReadSchemeChangesWithPlans(int64_t sinceRevision, StoredSchemes* changes, SchemeHolidayPlans* plans);
+    int SaveSchemeChangesWithPlans(const SchemeSaveRequest& request, const SchemeHolidayPlans& plans,
+                                   SchemeSaveResult* result);
     // Week templates (IWeekTemplateStore's contract): -2 for a name another has.
     int LoadWeekTemplates(QList<WeekTemplate>* templates);
     int SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id);
@@ -160,6 +170,12 @@ private:
     // What the store holds for key right now, as StoredScheme (record null when absent).
     StoredScheme ReadStoredScheme(const AlarmSchemeKey& key, int64_t revision);
     void WriteScheme(const AlarmSchemeKey& key, const AlarmInfo& info);
+    // The save of single schemes, with the holiday bars of some of them (null: none).
+    int SaveSchemes(const SchemeSaveRequest& request, const SchemeHolidayPlans* plans, SchemeSaveResult* result);
+    // Holidays: reads that note a failure (false) and the writes of one scheme's bars.
+    bool ReadCalendar(HolidayCalendar& calendar);
+    bool ReadPlans(SchemeHolidayPlans& plans);
+    void WriteBars(const AlarmSchemeKey& key, const HolidayBars& bars);
     void RemoveKey(const AlarmSchemeKey& key);
 
     int LoadOpen(const AlarmSchemeKey& key, AlarmInfo& info);

@@ -192,6 +192,12 @@ int AlarmSchemeDatabaseParser::ReadSchemeChanges(int64_t sinceRevision, StoredSc
 int AlarmSchemeDatabaseParser::SaveSchemeChanges(const SchemeSaveRequest& request,
                                                  SchemeSaveResult* result)
 {
+    return SaveSchemes(request, nullptr, result);
+}
+
+int AlarmSchemeDatabaseParser::SaveSchemes(const SchemeSaveRequest& request, const SchemeHolidayPlans* plans,
+                                           SchemeSaveResult* result)
+{
     if (!result)
         return SchemeSaveFailed;
     *result = SchemeSaveResult();
@@ -237,9 +243,11 @@ int AlarmSchemeDatabaseParser::SaveSchemeChanges(const SchemeSaveRequest& reques
     savedKeyIds.Start();
     savedOutputIds.Start();
     for (const SchemeWrite& write : request.writes) {
-        if (write.record)
+        if (write.record) {
             WriteScheme(write.key, *write.record);
-        else
+            if (plans && plans->contains(write.key))
+                WriteBars(write.key, plans->value(write.key));
+        } else
             RemoveKey(write.key);
         SetRevision(write.key, revision);
     }

@@ -15,6 +15,8 @@
 //   [Operator] Name (the demo operator signed in; the environment variable
 //              KOVARA_OPERATOR overrides it)
 //   [Operators] <name>\DeniedRights (list of menu right codes that operator lacks)
+//   [Site]     TimeZone (IANA id such as "Europe/Berlin" of the site whose schemes
+//              are kept; empty: the client's own zone)
 // Without an operator name, [Operator] DeniedRights holds the rights the single
 // demo operator lacks. A named operator that the file does not list holds no
 // right at all. A missing file or key gives the default. Not thread-safe: GUI
@@ -34,6 +36,8 @@ public:
     QString GetOperator() const;
     // Whether the operator signed in holds the menu right iRight.
     bool HoldsMenuRight(long iRight) const;
+    // [Site] TimeZone as written (trimmed); empty when the site uses the client's zone.
+    QString GetSiteTimeZone() const;
 
     // Changes stay in memory until Save writes them to the file they came from.
     void SetMode(int iMode);
@@ -62,4 +66,5 @@ private:
     QList<long> m_listDeniedRights;
     QString m_strOperator;
     bool m_bOperatorKnown = true;
+    QString m_strSiteTimeZone;
 };

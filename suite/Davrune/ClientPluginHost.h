@@ -1,5 +1,7 @@
 #pragma once
 
+#include <LXPluginAPI/ISystemMenuCommands.h>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -14,6 +16,7 @@ namespace LXPluginAPI {
 class IClientUIPluginAPI;
 class IUnsavedChanges;
 }
+
 namespace SKVRLogic {
 class KVRPluginManager;
 }
@@ -55,12 +58,23 @@ public:
     // What the pages with unsaved changes name, a line each.
     QString UnsavedChangesSummary() const;
 
+    // The System menu entries of the plugins that offer LXPluginAPI::ISystemMenuCommands,
+    // plugin by plugin; running one hands it back to its plugin.
+    struct MenuEntry
+    {
+        LXPluginAPI::SystemMenuCommand command;
+        size_t plugin = 0;
+    };
+    std::vector<MenuEntry> SystemMenuEntries() const;
+    void RunSystemMenuCommand(const MenuEntry& entry, QWidget* parent) const;
+
 private:
     struct Plugin
     {
         std::unique_ptr<QPluginLoader> loader;
         LXPluginAPI::IClientUIPluginAPI* api = nullptr;
         LXPluginAPI::IUnsavedChanges* unsaved = nullptr;  // optional
+        LXPluginAPI::ISystemMenuCommands* commands = nullptr;  // optional
         std::vector<QPointer<QWidget>> pages;
     };
 

@@ -80,7 +80,29 @@ int ShellWindow::LoadClientPlugins(const QString& directory)
     }
     if (added > 0 && ui->moduleList->currentRow() < 0)
         ui->moduleList->setCurrentRow(0);
+    AddPluginMenuEntries();
     return added;
+}
+
+void ShellWindow::AddPluginMenuEntries()
+{
+    for (QAction* action : m_pluginActions)
+        delete action;
+    m_pluginActions.clear();
+    const QList<QAction*> actions = ui->menuSystem->actions();
+    const int mail = actions.indexOf(ui->actionMailSettings);
+    QAction* before = mail >= 0 && mail + 1 < actions.size() ? actions.at(mail + 1) : ui->actionQuit;
+    for (const ClientPluginHost::MenuEntry& entry : m_plugins->SystemMenuEntries()) {
+        auto* action = new QAction(entry.command.strText, this);
+        action->setObjectName(QStringLiteral("actionPlugin_") + entry.command.strId);
+        action->setEnabled(entry.command.iRight == 0 || QCommon::CheckMenuRight(entry.command.iRight));
+        connect(action, &QAction::triggered, this, [this, entry] {
+            if (m_plugins)
+                m_plugins->RunSystemMenuCommand(entry, this);
+        });
+        ui->menuSystem->insertAction(before, action);
+        m_pluginActions.push_back(action);
+    }
 }
 
 void ShellWindow::UnloadClientPlugins()
@@ -91,6 +113,9 @@ void ShellWindow::UnloadClientPlugins()
     // reaches a page that is going.
     ui->moduleList->clear();
     m_pages.clear();
+    for (QAction* action : m_pluginActions)
+        delete action;
+    m_pluginActions.clear();
     ui->pageStack->setCurrentWidget(ui->welcomePage);
     m_plugins.reset();
 }

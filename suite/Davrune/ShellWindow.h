@@ -69,6 +69,8 @@ private:
     // which the page has told the operator about).
     bool mayEndPages();
     void endWith(int action);
+    // The plugins' System menu entries, after the mail settings.
+    void AddPluginMenuEntries();
     // A site file that cannot be used is shown as a failure notice until dismissed
     // or until the file loads cleanly again.
     void WatchSite(SKVRLogic::SiteDeviceManager* site);
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<Ui::ShellWindow> ui;
     int m_exitAction;
     std::vector<QPointer<QWidget>> m_pages;  // by navigation row
+    std::vector<QAction*> m_pluginActions;   // the plugins' System menu entries
     std::unique_ptr<ClientPluginHost> m_plugins;
     bool m_bSiteProblemShown = false;
 };

@@ -16,6 +16,7 @@ const char kMailEntriesKey[] = "Mail/Entries";
 const char kDeniedRightsKey[] = "Operator/DeniedRights";
 const char kOperatorNameKey[] = "Operator/Name";
 const char kOperatorEnvironment[] = "KOVARA_OPERATOR";
+const char kSiteTimeZoneKey[] = "Site/TimeZone";
 
 // Where the denied rights of an operator live: the named operator's own group, or
 // the single demo operator's key.
@@ -70,6 +71,7 @@ void QSystem::ResetToDefaults()
     m_listDeniedRights.clear();
     m_strOperator.clear();
     m_bOperatorKnown = true;
+    m_strSiteTimeZone.clear();
 }
 
 bool QSystem::Load(const QString& path)
@@ -91,6 +93,7 @@ bool QSystem::Load(const QString& path)
         m_strLanguage = language.toLower();
     m_bMailEnabled = settings.value(QLatin1String(kMailEnabledKey), false).toBool();
     m_listMail = ReadList(settings, QLatin1String(kMailEntriesKey));
+    m_strSiteTimeZone = settings.value(QLatin1String(kSiteTimeZoneKey)).toString().trimmed();
 
     if (m_strOperator.isEmpty())
         m_strOperator = settings.value(QLatin1String(kOperatorNameKey)).toString().trimmed();
@@ -133,6 +136,7 @@ bool QSystem::IsMailEnabled() const { return m_bMailEnabled; }
 QStringList QSystem::GetMailList() const { return m_listMail; }
 QList<long> QSystem::GetDeniedRights() const { return m_listDeniedRights; }
 QString QSystem::GetOperator() const { return m_strOperator; }
+QString QSystem::GetSiteTimeZone() const { return m_strSiteTimeZone; }
 
 bool QSystem::HoldsMenuRight(long iRight) const
 {

@@ -33,6 +33,39 @@ int SqliteAlarmSchemeStore::SaveSchemeChanges(const SchemeSaveRequest& request,
     return parser.SaveSchemeChanges(request, result);
 }
 
+int SqliteAlarmSchemeStore::LoadHolidayCalendar(HolidayCalendar* calendar)
+{
+    return parser.LoadHolidayCalendar(calendar);
+}
+
+int SqliteAlarmSchemeStore::SaveHolidayCalendar(const HolidayCalendar& calendar,
+                                                HolidayCalendarSaveResult* result)
+{
+    return parser.SaveHolidayCalendar(calendar, result);
+}
+
+int SqliteAlarmSchemeStore::LoadHolidayPlans(SchemeHolidayPlans* plans)
+{
+    return parser.LoadHolidayPlans(plans);
+}
+
+int SqliteAlarmSchemeStore::LoadStoredSchemesWithPlans(StoredSchemes* stored, SchemeHolidayPlans* plans)
+{
+    return parser.LoadStoredSchemesWithPlans(stored, plans);
+}
+
+int SqliteAlarmSchemeStore::ReadSchemeChangesWithPlans(int64_t sinceRevision, StoredSchemes* changes,
+                                                       SchemeHolidayPlans* plans)
+{
+    return parser.ReadSchemeChangesWithPlans(sinceRevision, changes, plans);
+}
+
+int SqliteAlarmSchemeStore::SaveSchemeChangesWithPlans(const SchemeSaveRequest& request,
+                                                       const SchemeHolidayPlans& plans, SchemeSaveResult* result)
+{
+    return parser.SaveSchemeChangesWithPlans(request, plans, result);
+}
+
 int SqliteAlarmSchemeStore::LoadWeekTemplates(QList<WeekTemplate>* templates)
 {
     return parser.LoadWeekTemplates(templates);

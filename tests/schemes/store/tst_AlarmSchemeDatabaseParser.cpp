@@ -21,8 +21,11 @@ Q_DECLARE_METATYPE(AlarmSchemeKey)
 namespace {
 
 // The schema as written down (without its tab runs), table by table.
-// Tables added beside the specified ones (revisions of single schemes, week templates).
-const QStringList kAddedTables = {QStringLiteral("SchemeRevision"), QStringLiteral("WeekTemplate")};
+// Tables added beside the specified ones (revisions of single schemes, week
+// templates, the holiday calendar and the schemes' holiday bars).
+const QStringList kAddedTables = {QStringLiteral("SchemeRevision"), QStringLiteral("WeekTemplate"),
+                                  QStringLiteral("HolidayGroup"), QStringLiteral("Holiday"),
+                                  QStringLiteral("HolidayCalendarInfo"), QStringLiteral("SchemeHolidayBar")};
 
 const char* const kSchema[][2] = {
     {"AlarmUniqueID", "create table if not exists AlarmUniqueID(AlarmUniqueID integer primary key autoincrement NOT NULL ,strEventSource VARCHAR[(1000)],AlarmType integer)"},

@@ -48,8 +48,11 @@ int downloadProgress(double downloadedBytes, double expectedBytes)
     return std::min(kDownloadPoints, int(kDownloadPoints * downloadedBytes / expectedBytes));
 }
 
-// The byte report of a streaming package goes out at most this often.
+// The byte report of a streaming package goes out every few tenths of a second, and
+// after a share of the bytes, so that a transfer that stalls has told how far it came.
 constexpr qint64 kTransferReportMs = 200;
+constexpr qint64 kTransferReportBytes = 256 * 1024;
+constexpr qint64 kTransferReportsPerRun = 200;
 
 // 7-Zip exits normally also for a broken archive, with this code and above, after
 // writing what it could; 1 is a warning.
@@ -633,7 +636,10 @@ size_t CUpgrade::onDownloadData(const char* data, size_t elementSize, size_t cou
             lastProgress = progress;
         }
     }
-    if (!m_sinceTransferReport.isValid() || m_sinceTransferReport.elapsed() >= kTransferReportMs)
+    const qint64 unreported = m_bytesOfEarlierPackages + packageWritten - m_transfer.bytesDone;
+    const qint64 reportStep = std::max(kTransferReportBytes, m_transfer.bytesTotal / kTransferReportsPerRun);
+    if (!m_sinceTransferReport.isValid() || m_sinceTransferReport.elapsed() >= kTransferReportMs
+        || unreported >= reportStep)
         reportTransfer(UpgradePhase::Downloading);
     if (overLimit) {
         packageLimitReached = true;

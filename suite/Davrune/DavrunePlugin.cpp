@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -39,6 +41,13 @@ QString noticeText(kovara::install::InstallNotice notice, const QString& detail)
                    "InstallNotice",
                    "An interrupted upgrade left a journal that could not be used. Nothing was undone; the journal and the backup of the replaced files were kept in %1. Check the client, then delete that folder.")
             .arg(QDir::toNativeSeparators(detail));
+    case InstallNotice::Upgraded: {
+        QStringList modules;
+        for (const kovara::install::UpgradedModule& module : kovara::install::parseUpgradedModules(detail))
+            modules << QStringLiteral("%1 %2").arg(module.name, module.version).trimmed();
+        return QCoreApplication::translate("InstallNotice", "The upgrade is installed: %1.")
+            .arg(QLocale().createSeparatedList(modules));
+    }
     case InstallNotice::None:
         break;
     }
@@ -65,7 +74,11 @@ int DavrunePlugin::RunShell(const std::string& applicationName)
         LXSingleton<LXMessageNotify>::Instance().AddTextNotification(notice);
     const QString unattendedRecord = qEnvironmentVariable("KOVARA_UNATTENDED_UPGRADE");
     if (!unattendedRecord.isEmpty())
-        QTimer::singleShot(0, &window, [&] { window.RunUnattendedUpgrade(unattendedRecord, notice); });
+        QTimer::singleShot(0, &window, [&] {
+            const bool failed =
+                lastNotice != kovara::install::InstallNotice::None && lastNotice != kovara::install::InstallNotice::Upgraded;
+            window.RunUnattendedUpgrade(unattendedRecord, notice, failed);
+        });
     std::unique_ptr<UpgradeStartupCheck> upgradeCheck;
     if (UpgradeStartupCheck::IsWanted(QSystem::GetInstance()->SettingsFilePath())) {
         upgradeCheck = std::make_unique<UpgradeStartupCheck>(appDir, std::make_unique<CUpgrade>());

@@ -481,16 +481,17 @@
         <translation>There is not enough free disk space for the upgrade and its backup.</translation>
     </message>
     <message>
-        <source>To be installed: %1.</source>
-        <translation>To be installed: %1.</translation>
-    </message>
-    <message>
         <source>Unpacking %1</source>
         <translation>Unpacking %1</translation>
     </message>
     <message>
         <source>What&apos;s new in %1 %2</source>
         <translation>What&apos;s new in %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>what failed, then why</comment>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>

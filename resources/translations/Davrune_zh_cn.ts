@@ -478,16 +478,17 @@
         <translation>磁盘剩余空间不足以存放升级及其备份。</translation>
     </message>
     <message>
-        <source>To be installed: %1.</source>
-        <translation>将要安装：%1。</translation>
-    </message>
-    <message>
         <source>Unpacking %1</source>
         <translation>正在解压 %1</translation>
     </message>
     <message>
         <source>What&apos;s new in %1 %2</source>
         <translation>%1 %2 的新内容</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>what failed, then why</comment>
+        <translation>%1%2</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTimer>
 
@@ -72,6 +73,10 @@ int DavrunePlugin::RunShell(const std::string& applicationName)
     const QString notice = noticeText(lastNotice, noticeDetail);
     if (!notice.isEmpty())
         LXSingleton<LXMessageNotify>::Instance().AddTextNotification(notice);
+    // A passing notification is easily missed while the window builds: what an upgrade
+    // brought also stays in the status bar until something else is said there.
+    if (lastNotice == kovara::install::InstallNotice::Upgraded)
+        window.statusBar()->showMessage(notice);
     const QString unattendedRecord = qEnvironmentVariable("KOVARA_UNATTENDED_UPGRADE");
     if (!unattendedRecord.isEmpty())
         QTimer::singleShot(0, &window, [&] {

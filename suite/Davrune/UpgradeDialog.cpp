@@ -94,7 +94,8 @@ UpgradeDialog::~UpgradeDialog()
 void UpgradeDialog::Build()
 {
     ui->setupUi(this);
-    setMinimumWidth(kMinimumWidth);
+    // The layout's minimum always holds: the notes never slide under the table.
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
     const QIcon icon = QApplication::windowIcon();
     if (!icon.isNull())
         ui->iconLabel->setPixmap(icon.pixmap(kIconSize, kIconSize));
@@ -341,7 +342,7 @@ QString UpgradeDialog::StatusText(const UpgradeSession& s)
     case UpgradeState::Failed: {
         const QString what = s.failedWhileChecking() || s.offer().isEmpty() ? tr("The check for updates failed.")
                                                                              : tr("The download failed.");
-        return what + QLatin1Char(' ') + FailureText(s.failure(), s.moduleName(s.failure().module));
+        return tr("%1 %2", "what failed, then why").arg(what, FailureText(s.failure(), s.moduleName(s.failure().module)));
     }
     }
     return QString();
@@ -354,8 +355,6 @@ QString UpgradeDialog::DetailText() const
     case UpgradeState::UpToDate:
         return tr("Installed: %1. Checked at %2.")
             .arg(moduleList(s, s.installedModules()), QLocale().toString(s.lastChecked().time(), QLocale::ShortFormat));
-    case UpgradeState::ReadyToInstall:
-        return tr("To be installed: %1.").arg(moduleList(s, s.offer()));
     default:
         return QString();
     }

@@ -70,7 +70,7 @@ qint64 CUpgradeHttpClient::lastRetryAfter() const
 QString CUpgradeHttpClient::lastFailureText() const
 {
     const long status = lastStatus();
-    if (status != 0 && (status < 200 || status > 299))
+    if (status != 0 && !isSuccessStatus(status))
         return QStringLiteral("HTTP status %1").arg(status);
     const CURLcode code = http->sc_getLastCurlCode();
     if (code == CURLE_OK)
@@ -86,7 +86,7 @@ void CUpgradeHttpClient::logStatus(const QString& url, bool bodyInMemory) const
         return;
     }
     const long status = lastStatus();
-    if (status != 0 && (status < 200 || status > 299))
+    if (status != 0 && !isSuccessStatus(status))
         debugLog() << "HTTP status" << status << " URL: " << url;
 }
 

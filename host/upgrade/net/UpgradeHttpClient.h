@@ -27,6 +27,16 @@ inline bool isBusyStatus(long status)
 {
     return status == kHttpTooManyRequests || status == kHttpServiceUnavailable;
 }
+// 2xx: the request was taken.
+inline bool isSuccessStatus(long status)
+{
+    return status >= 200 && status <= 299;
+}
+// 5xx: the server (or one in front of it) failed; another may answer.
+inline bool isServerErrorStatus(long status)
+{
+    return status >= 500;
+}
 
 // The engine's owner of one CTorvianHttp, for one query or one package: it sets
 // the request headers, converts texts to UTF-8 and logs failed transfers.

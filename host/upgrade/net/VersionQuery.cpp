@@ -54,6 +54,11 @@ Json::Value member(const Json::Value& object, const char* name)
     return object.isObject() ? object.get(name, Json::Value()) : Json::Value();
 }
 
+// A SHA-256 checksum in hex, and how deep a reply may nest (far deeper than any reply
+// has reason to; jsoncpp's own recursion stays well inside the thread's stack).
+constexpr int kSha256HexDigits = 64;
+constexpr int kJsonNestingLimit = 256;
+
 bool readModule(const Json::Value& element, ModuleVersion& module)
 {
     if (!element.isObject() && !element.isNull())
@@ -127,7 +132,7 @@ QString requestAddress(const ServerClusterInfo& info, int serverIndex, const QSt
 
 bool isSha256Hex(const QString& text)
 {
-    if (text.size() != 64)
+    if (text.size() != kSha256HexDigits)
         return false;
     for (const QChar c : text) {
         const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
@@ -145,7 +150,7 @@ bool parseJson(const QByteArray& body, Json::Value& root)
 {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
-    builder["stackLimit"] = 256;
+    builder["stackLimit"] = kJsonNestingLimit;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     try {
@@ -284,7 +289,7 @@ Answer askServer(const ServerClusterInfo& info, int index, const HttpTimeouts& t
             }
             continue;
         }
-        const bool unreachable = status == 0 || status >= 500 || busy;
+        const bool unreachable = status == 0 || isServerErrorStatus(status) || busy;
         failure.reason = unreachable ? UpgradeFailureReason::ServerUnreachable : UpgradeFailureReason::ServerRefused;
         return unreachable ? Answer::Unreachable : Answer::Refused;
     }

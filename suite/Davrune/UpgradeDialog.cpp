@@ -108,10 +108,6 @@ void UpgradeDialog::Build()
 
     connect(m_session, &UpgradeSession::stateChanged, this, &UpgradeDialog::OnStateChanged);
     connect(m_session, &UpgradeSession::transferChanged, this, &UpgradeDialog::OnTransferChanged);
-    connect(m_session, &UpgradeSession::installRequested, this, [this] {
-        emit InstallRequested();
-        accept();
-    });
     connect(ui->moduleTable, &QTableWidget::itemSelectionChanged, this, &UpgradeDialog::OnModuleSelected);
     connect(ui->checkAgainButton, &QPushButton::clicked, m_session, &UpgradeSession::check);
     connect(ui->downloadButton, &QPushButton::clicked, m_session, &UpgradeSession::download);
@@ -134,7 +130,10 @@ void UpgradeDialog::CheckForUpdates()
 
 void UpgradeDialog::OnInstall()
 {
+    // The operator's choice: the button is enabled only once the session is ready.
     m_session->install();
+    emit InstallRequested();
+    accept();
 }
 
 void UpgradeDialog::OnStateChanged()

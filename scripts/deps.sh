@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
+    qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev qttranslations5-l10n
     libcurl4-openssl-dev libssl-dev openssl libjsoncpp-dev libsqlite3-dev
     libcpp-httplib-dev
     p7zip-full

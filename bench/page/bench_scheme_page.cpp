@@ -11,16 +11,21 @@
 //                  then erased)
 //   copy-to        the door on screen copied onto 1,000 doors (every event of
 //                  its three groups: 20,000 schemes), then undone and redone
+//   arrow key      one Right on a focused day bar, with its repaint
+//   template       a week template applied to 4,000 selected doors
+//   week paste     a week pasted into the event of 1,000 selected doors
 //   Save           the schemes an edit changed written (one)
 // Targets on a 2-core machine: Init <= 1 s, door click <= 30 ms median, type
 // switch <= 10 ms, search keystroke <= 50 ms, undo and redo of the copy-to
-// <= 100 ms each, Save <= 100 ms.
+// <= 100 ms each, arrow key <= 5 ms, template onto 4,000 doors <= 300 ms, week
+// paste into 1,000 doors <= 300 ms, Save <= 100 ms.
 //
 //   QT_QPA_PLATFORM=offscreen bench_scheme_page [door clicks]
 
 #include "bench/common/BenchStats.h"
 #include "plugin/editor/ACSEventSchemeEditor.h"
 #include "plugin/editor/QAlarmListItem.h"
+#include "plugin/editor/defence_time/QAlarmDefenceTimeEditor.h"
 #include "plugin/entry/LogicServices.h"
 #include "schemes/document/SchemeDocument.h"
 #include "schemes/document/SchemeEdits.h"
@@ -46,6 +51,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QItemSelectionModel>
 #include <QTreeView>
 
 #include <algorithm>
@@ -330,6 +336,69 @@ int main(int argc, char* argv[])
     Report(out, "  undo", undos, 100);
     Report(out, "  redo", redos, 100);
     page->OnUndo();
+
+    // One arrow key on a focused day bar, repaint included.
+    page->findChild<QAbstractButton*>(QStringLiteral("btnDefTime"))->click();
+    QApplication::processEvents();
+    QWidget* monday = page->findChild<QWidget*>(QStringLiteral("editor1"))->findChild<QWidget*>(
+        QStringLiteral("wndDisplay"));
+    monday->setFocus();
+    std::vector<double> arrows;
+    for (int i = 0; i < 60; ++i)
+        arrows.push_back(Timed([&] {
+            QKeyEvent press(QEvent::KeyPress, i % 30 < 15 ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
+            QApplication::sendEvent(monday, &press);
+            monday->repaint();
+        }));
+    Report(out, "arrow key", arrows, 5);
+
+    // Many doors selected: a template onto 4,000, a week pasted into 1,000.
+    QTreeView* treeView = page->DeviceTree()->GetTreeView();
+    const auto selectDoors = [&](int iCount) {
+        QItemSelection doors;
+        int selected = 0;
+        for (int d = 1; d <= kDevices && selected < iCount; ++d)
+            for (int i = 1; i <= 4 && selected < iCount; ++i, ++selected) {
+                const QModelIndex door = DoorRow(model, d, i);
+                doors.select(door, door);
+            }
+        // The first door on show, the rest selected with it (as Shift and Ctrl clicks do).
+        TimedSelect(page.get(), DoorRow(model, 1, 1));
+        treeView->selectionModel()->select(doors, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    WeekTemplate office;
+    office.name = QStringLiteral("Office hours");
+    for (int day = 1; day < 6; ++day)
+        office.week[size_t(day)] = AlarmDefenceTime_t{{8 * 3600, 18 * 3600}};
+    office.week[0].clear();
+    office.week[6].clear();
+    // Every door of the site selected; the offline controllers' doors are not
+    // edited (as when one is clicked alone), the others each get the template.
+    selectDoors(kDevices * 4);
+    std::vector<double> templates;
+    int reached = 0;
+    for (int i = 0; i < 3; ++i) {
+        templates.push_back(Timed([&] { page->ApplyTemplate(office); }));
+        reached = page->Document()->ChangedKeys().size();
+        page->OnUndo();
+    }
+    out << "template onto " << kDevices * 4 << " selected doors: " << reached << " online doors' schemes\n";
+    Report(out, "template", templates, 300);
+
+    selectDoors(1000);
+    auto* weekEditor = page->findChild<QAlarmDefenceTimeEditor*>();
+    weekEditor->SetDefenceTime(&office.week);
+    weekEditor->CopyWeek();
+    std::vector<double> pastes;
+    for (int i = 0; i < 3; ++i) {
+        pastes.push_back(Timed([&] { weekEditor->PasteWeek(); }));
+        reached = page->Document()->ChangedKeys().size();
+        page->OnUndo();
+    }
+    out << "week pasted into 1000 selected doors: " << reached << " online doors' schemes\n";
+    Report(out, "week paste", pastes, 300);
+    treeView->selectionModel()->clearSelection();
+    TimedSelect(page.get(), DoorRow(model, 1, 1));
 
     // Save after an edit, a few times.
     std::vector<double> saves;

@@ -26,6 +26,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStandardItem>
 #include <QScopedValueRollback>
@@ -128,6 +130,8 @@ void ACSEventSchemeEditor::Init(Tamsic::ManagerRegistry* registry)
     ConnectControls();
 
     CreateShortcuts();
+    SetupKeyboard();
+    SetupBulkSelection();
 
     OnOptionBtnClicked();
     OnTabBtnClicked();
@@ -147,7 +151,8 @@ void ACSEventSchemeEditor::LoadStore()
         AlarmSchemeManager::Instance()->GetSchemeStore()->LoadStoredSchemes(&stored) == 0;
     m_document->Load(stored);
     if (!m_schemesLoaded)
-        LXSingleton<LXMessageNotify>::Instance().AddTextNotification(NotLoadedText());
+        LXSingleton<LXMessageNotify>::Instance().AddErrorNotification(NotLoadedText(),
+                                                                      QStringLiteral("scheme-load"));
     LoadCurrent();
     UpdateControls();
 }
@@ -256,6 +261,8 @@ void ACSEventSchemeEditor::ConnectControls()
             &ACSEventSchemeEditor::OnTimeEdited);
     connect(m_defenceTimeEditor, &QAlarmDefenceTimeEditor::SignalWeekEdited, this,
             &ACSEventSchemeEditor::OnWeekEdited);
+    connect(m_defenceTimeEditor, &QAlarmDefenceTimeEditor::SignalTemplatesMenu, this,
+            &ACSEventSchemeEditor::OnTemplatesMenu);
 
     connect(m_document, &SchemeDoc::SchemeDocument::SignalRecordsChanged, this,
             &ACSEventSchemeEditor::OnRecordsChanged);
@@ -387,6 +394,8 @@ void ACSEventSchemeEditor::LoadAlarmInTree(const QString& strId)
     for (const auto& input : qAsConst(inputs)) {
         auto* child = new QTreeWidgetItem(top, QStringList(input.first));
         child->setData(0, Qt::UserRole, input.second);
+        // The name is cut at the column's width: the tip gives it whole, with its device.
+        child->setToolTip(0, NameOf(device.strName) + QStringLiteral(" \u203a ") + input.first);
         child->setIcon(0, QIcon(QString::fromLatin1(kAlarmInIcon)));
         tree->setItemWidget(child, 1, NewMarkCell());
     }
@@ -554,6 +563,7 @@ void ACSEventSchemeEditor::LoadCurrent()
     RefreshMarks();
     ShowRecord(bKey ? m_document->Record(key) : AlarmInfo());
     UpdateControls();
+    UpdateHeader();
 }
 
 void ACSEventSchemeEditor::ShowRecord(const AlarmInfo& info)
@@ -575,7 +585,7 @@ void ACSEventSchemeEditor::OnOpenStatusChanged(bool bOpen)
         return;
     AlarmInfo info = m_document->Record(key);
     info.bOpen = bOpen;
-    ApplyEdit(info, bOpen ? tr("Arm") : tr("Disarm"), -1);
+    ApplyPart(PartArmed, info, bOpen ? tr("Arm") : tr("Disarm"), -1);
     m_defenceTimeEditor->SetArmed(bOpen);
 }
 
@@ -637,6 +647,10 @@ void ACSEventSchemeEditor::UpdateControls()
 
 bool ACSEventSchemeEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && OnArrowKey(watched, static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::FocusIn)
+        TabToCheckedButton(watched, static_cast<QFocusEvent*>(event));
     if (watched == ui->treeAlarmIn->viewport() && event->type() == QEvent::Resize) {
         const bool bResult = QFrame::eventFilter(watched, event);
         FitAlarmInColumns();

@@ -2,13 +2,16 @@
 
 #include <AlarmScheme/AlarmInfo.h>
 #include <AlarmScheme/StoredSchemes.h>
+#include <AlarmScheme/WeekTemplate.h>
 #include "plugin/editor/SchemePageRules.h"
 
 #include <QFrame>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +20,8 @@ class ACSEventCopyToPopup;
 class ACSEventNotifyEditor;
 class ChangedMarkDelegate;
 class QAbstractButton;
+class QFocusEvent;
+class QKeyEvent;
 class QAlarmDefenceTimeEditor;
 class QAlarmOutEditor;
 class QTimer;
@@ -57,6 +62,13 @@ public:
         TabAlarmOut = 1,
         TabDefenceTime = 2,
     };
+    // The part of a scheme one operator action changes.
+    enum EditPart : int {
+        PartArmed,
+        PartNotify,
+        PartOutputs,
+        PartWeek,
+    };
 
     explicit ACSEventSchemeEditor(QWidget* parent = nullptr);
     ~ACSEventSchemeEditor() override;
@@ -93,6 +105,8 @@ public:
     {
         return bDevice ? m_changedNodes.devices.contains(iNodeId) : m_changedNodes.doors.contains(iNodeId);
     }
+    // Gives a template's week to the event on show, or of every selected door.
+    bool ApplyTemplate(const WeekTemplate& weekTemplate);
     // The copy-to dialog while it is open.
     ACSEventCopyToPopup* CopyToPopup() const;
 
@@ -112,6 +126,13 @@ public slots:
     void OnRevert();
     // Takes in what other clients saved since the page last looked.
     void OnCheckStore();
+    // The menu of an event row (copy and paste the whole scheme).
+    void OnEventRowMenu(int iType, QPoint globalPos);
+    void OnAlarmInMenu(const QPoint& point);
+    // Several doors selected in the device tree are edited together.
+    void OnTreeSelectionChanged();
+    void OnTreeMenu(const QPoint& point);
+    void OnTemplatesMenu(QPoint globalPos);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -123,6 +144,15 @@ private:
     void CreateDeviceTree();
     void CreateSubEditors();
     void CreateShortcuts();
+    // Tab order, arrow keys, accessible names, the scheme clipboard (ACSEventSchemePageKeys.cpp).
+    void SetupKeyboard();
+    bool OnArrowKey(QObject* watched, const QKeyEvent* event);
+    void TabToCheckedButton(QObject* watched, const QFocusEvent* event);
+    // The key of event type iType of the source on show; false when there is none.
+    bool KeyOfType(int iType, AlarmSchemeKey& key) const;
+    void CopySchemeOfType(int iType);
+    void PasteSchemeOnType(int iType);
+    void ShowSchemeMenu(int iType, const QPoint& globalPos);
     void FillEventLists();
     void ConnectControls();
     void FitAlarmInColumns();
@@ -148,9 +178,16 @@ private:
     void OnLinksEdited();
     void OnTimeEdited();
     void OnWeekEdited();
-    // Applies what the editors show for one part of the scheme on screen.
-    bool ApplyEdit(const AlarmInfo& info, const QString& strAction, int iTab,
+    // Gives one part of shown to the scheme on screen, or to the chosen event of
+    // every selected door, as one step (ACSEventSchemePageBulk.cpp).
+    bool ApplyPart(EditPart part, const AlarmInfo& shown, const QString& strAction, int iTab,
                    const QString& strMergeId = QString());
+    // The schemes an edit goes to: the one on screen, or one per selected door.
+    QList<AlarmSchemeKey> TargetKeys() const;
+    void SetupBulkSelection();
+    // Names what is edited above the switch, and where selected doors differ.
+    void UpdateHeader();
+    void SaveWeekAsTemplate();
     SchemeDoc::EditPlace CurrentPlace(int iTab) const;
     QString StepText(const QString& strAction, const AlarmSchemeKey& key) const;
     void OnRecordsChanged(const QList<AlarmSchemeKey>& keys);
@@ -189,6 +226,8 @@ private:
     // Devices that left the site while the page ran: their schemes' removal is
     // confirmed before a save writes it.
     QSet<int64_t> m_removedDevices;
+    // The doors selected in the device tree, as event source ids, in order.
+    QStringList m_bulkDoors;
     // False when the stored schemes could not be read: a save could then write
     // over schemes the page never saw, so Save is refused.
     bool m_schemesLoaded = false;

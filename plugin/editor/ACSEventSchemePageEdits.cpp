@@ -23,6 +23,7 @@
 #include <SKVR/IDeviceManager.h>
 
 #include <QAbstractProxyModel>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QStandardItem>
@@ -53,17 +54,6 @@ QString ACSEventSchemeEditor::StepText(const QString& strAction, const AlarmSche
     return tr("%1: %2").arg(strAction, Tamsic::SchemeNames::KeyName(key));
 }
 
-bool ACSEventSchemeEditor::ApplyEdit(const AlarmInfo& info, const QString& strAction, int iTab,
-                                     const QString& strMergeId)
-{
-    AlarmSchemeKey key;
-    if (!ShownKey(key))
-        return false;
-    const QScopedValueRollback<bool> own(m_bApplyingOwnEdit, true);
-    return m_document->Apply(StepText(strAction, key), CurrentPlace(iTab),
-                             {{key, std::make_shared<const AlarmInfo>(info)}}, strMergeId);
-}
-
 void ACSEventSchemeEditor::OnNotifyEdited()
 {
     AlarmSchemeKey key;
@@ -77,7 +67,7 @@ void ACSEventSchemeEditor::OnNotifyEdited()
         action = info.bOpenSound ? tr("Turn alarm sound on") : tr("Turn alarm sound off");
     else if (info.bSendEmail != before.bSendEmail)
         action = info.bSendEmail ? tr("Turn mail on") : tr("Turn mail off");
-    ApplyEdit(info, action, TabNotify);
+    ApplyPart(PartNotify, info, action, TabNotify);
 }
 
 void ACSEventSchemeEditor::OnLinksEdited()
@@ -87,7 +77,7 @@ void ACSEventSchemeEditor::OnLinksEdited()
         return;
     AlarmInfo info = m_document->Record(key);
     m_alarmOutEditor->GetAlarmOut(info.alarmOutLinks);
-    ApplyEdit(info, tr("Change alarm outputs"), TabAlarmOut);
+    ApplyPart(PartOutputs, info, tr("Change alarm outputs"), TabAlarmOut);
 }
 
 void ACSEventSchemeEditor::OnTimeEdited()
@@ -102,7 +92,7 @@ void ACSEventSchemeEditor::OnTimeEdited()
                                 .arg(key.first)
                                 .arg(key.second)
                                 .arg(m_alarmOutEditor->GetCurrentId());
-    ApplyEdit(info, tr("Set alarm output duration"), TabAlarmOut, mergeId);
+    ApplyPart(PartOutputs, info, tr("Set alarm output duration"), TabAlarmOut, mergeId);
 }
 
 void ACSEventSchemeEditor::OnWeekEdited()
@@ -112,7 +102,7 @@ void ACSEventSchemeEditor::OnWeekEdited()
         return;
     AlarmInfo info = m_document->Record(key);
     m_defenceTimeEditor->GetDefenceTime(&info.defenceTimes);
-    ApplyEdit(info, tr("Change armed periods"), TabDefenceTime);
+    ApplyPart(PartWeek, info, tr("Change armed periods"), TabDefenceTime);
 }
 
 void ACSEventSchemeEditor::OnRecordsChanged(const QList<AlarmSchemeKey>& keys)
@@ -172,7 +162,11 @@ bool ACSEventSchemeEditor::SelectTreeNode(int64_t iNodeId, bool bChannel)
         index = proxy->mapFromSource(index);
     if (!index.isValid())
         return false;
-    view->setCurrentIndex(index);
+    // A door among several selected stays with them: the selection is kept.
+    if (view->selectionModel()->isSelected(index))
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else
+        view->setCurrentIndex(index);
     view->scrollTo(index);
     OnGroupTreeFocusChanged();
     return true;

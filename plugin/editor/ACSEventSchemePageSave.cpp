@@ -33,6 +33,27 @@ LXMessageNotify& Notify()
     return LXSingleton<LXMessageNotify>::Instance();
 }
 
+// What the operator reads for a store that would not take a save.
+QString ReasonOf(SchemeStoreError kind, const QString& strStoreText)
+{
+    switch (kind) {
+    case SchemeStoreError::Busy:
+        return ACSEventSchemeEditor::tr("another program is holding the store");
+    case SchemeStoreError::ReadOnly:
+        return ACSEventSchemeEditor::tr("the store may not be written");
+    case SchemeStoreError::DiskFull:
+        return ACSEventSchemeEditor::tr("the disk is full");
+    case SchemeStoreError::Damaged:
+        return ACSEventSchemeEditor::tr("the store is damaged");
+    case SchemeStoreError::Unreachable:
+        return ACSEventSchemeEditor::tr("the store cannot be reached");
+    case SchemeStoreError::None:
+    case SchemeStoreError::Other:
+        break;
+    }
+    return strStoreText;
+}
+
 }  // namespace
 
 QString ACSEventSchemeEditor::NotLoadedText()
@@ -64,7 +85,7 @@ void ACSEventSchemeEditor::OnSave()
 bool ACSEventSchemeEditor::SaveSchemes()
 {
     if (!m_schemesLoaded) {
-        Notify().AddTextNotification(NotLoadedText());
+        Notify().AddErrorNotification(NotLoadedText(), QStringLiteral("scheme-load"));
         return false;
     }
     if (m_bSaving)
@@ -100,7 +121,7 @@ bool ACSEventSchemeEditor::SaveSchemes()
             break;
         }
         if (iCode != SchemeSaveConflict) {
-            strFailure = result.error;
+            strFailure = ReasonOf(result.errorKind, result.error);
             break;
         }
         if (!ResolveConflicts(result.conflicts))
@@ -112,6 +133,7 @@ bool ACSEventSchemeEditor::SaveSchemes()
 
     if (bSaved) {
         m_removedDevices.clear();
+        Notify().CloseErrorNotification(QStringLiteral("scheme-save"));
         const int iTaken = TakeInStoreChanges();
         QString text = tr("Event schemes saved.");
         if (iTaken > 0)
@@ -120,11 +142,13 @@ bool ACSEventSchemeEditor::SaveSchemes()
                        iTaken);
         Notify().AddTextNotification(text);
     } else if (!strFailure.isNull()) {
-        // The edits stay on the page, so a failed save can simply be retried.
-        Notify().AddTextNotification(
+        // The edits stay on the page, so a failed save can simply be retried; the
+        // notice stays until it is read.
+        Notify().AddErrorNotification(
             tr("The event schemes could not be saved (%1). Your changes are kept: press Save to "
                "try again.")
-                .arg(strFailure));
+                .arg(strFailure),
+            QStringLiteral("scheme-save"));
     }
     UpdateControls();
     return bSaved && !m_document->IsModified();
@@ -213,5 +237,6 @@ void ACSEventSchemeEditor::RetryLoad()
     m_document->Load(stored);
     LoadCurrent();
     UpdateControls();
+    Notify().CloseErrorNotification(QStringLiteral("scheme-load"));
     Notify().AddTextNotification(tr("The stored event schemes could be read now: saving is on again."));
 }

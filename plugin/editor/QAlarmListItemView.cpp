@@ -3,6 +3,9 @@
 #include "plugin/editor/QAlarmListItem.h"
 #include "ui_QAlarmListItemView.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 QAlarmListItemView::QAlarmListItemView(QWidget* parent)
@@ -43,6 +46,7 @@ void QAlarmListItemView::AddItem(const QString& strName, int iType)
         item->setChecked(true);
     ui->wndMain->layout()->addWidget(item);
     m_group.addButton(item);
+    item->installEventFilter(this);
 }
 
 int QAlarmListItemView::CurrentType() const
@@ -90,6 +94,59 @@ void QAlarmListItemView::OnGroupBtnClicked(QAbstractButton* button)
 {
     if (auto* item = qobject_cast<QAlarmListItem*>(button))
         emit SignalCurrentItemChanged(item->text(), item->Type());
+}
+
+void QAlarmListItemView::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+    if (step == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // The next shown row up or down becomes the checked one, as a click would make it.
+    QList<QAbstractButton*> rows;
+    for (QAbstractButton* button : m_group.buttons())
+        if (!button->isHidden())
+            rows << button;
+    const int current = rows.indexOf(m_group.checkedButton());
+    const int next = current + step;
+    if (current < 0 || next < 0 || next >= rows.size())
+        return;
+    rows.at(next)->setChecked(true);
+    OnGroupBtnClicked(rows.at(next));
+}
+
+void QAlarmListItemView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    ShowFocus(true);
+}
+
+void QAlarmListItemView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    ShowFocus(false);
+}
+
+void QAlarmListItemView::ShowFocus(bool bFocus)
+{
+    for (QAbstractButton* row : m_group.buttons()) {
+        row->setProperty("listFocus", bFocus);
+        // A property the style sheet reads takes effect after a new polish.
+        row->style()->unpolish(row);
+        row->style()->polish(row);
+    }
+}
+
+bool QAlarmListItemView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu) {
+        if (auto* item = qobject_cast<QAlarmListItem*>(watched)) {
+            emit SignalRowMenu(item->Type(), static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QAlarmListItem* QAlarmListItemView::FindByText(const QString& strText) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QPoint>
 #include <QWidget>
 
 #include <memory>
@@ -13,8 +14,10 @@ class QAlarmListItemView;
 }
 
 // The event types of one event group as a vertical list of rows, exactly one of
-// them checked. A click on a row tells the scheme editor which type to show; rows
-// checked from code say nothing, so loading a list never looks like a choice.
+// them checked. A click on a row, or Up and Down while the list has the focus,
+// tells the scheme editor which type to show; rows checked from code say
+// nothing, so loading a list never looks like a choice. A right click on a row
+// asks for that row's menu.
 class QAlarmListItemView : public QWidget
 {
     Q_OBJECT
@@ -39,13 +42,22 @@ public:
 
 signals:
     void SignalCurrentItemChanged(QString strText, int iType);
+    void SignalRowMenu(int iType, QPoint globalPos);
 
 public slots:
     void OnSubControllClicked();
     void OnGroupBtnClicked(QAbstractButton* button);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QAlarmListItem* FindByText(const QString& strText) const;
+    // Marks the rows while the list holds the focus, so the checked one shows it.
+    void ShowFocus(bool bFocus);
     QAlarmListItem* FindByType(int iType) const;
 
     std::unique_ptr<Ui::QAlarmListItemView> ui;

@@ -52,124 +52,267 @@
     </message>
     <message>
         <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="51"/>
-        <source>Use TLS</source>
-        <translation>Use TLS</translation>
+        <source>Security:</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="64"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="68"/>
         <source>Sender:</source>
         <translation>Sender:</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="73"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="77"/>
         <source>Account:</source>
         <translation>Account:</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="82"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="86"/>
         <source>Password:</source>
         <translation>Password:</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="93"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="97"/>
         <source>Remember the password on this computer</source>
         <translation>Remember the password on this computer</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="98"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="102"/>
         <source>Recipients:</source>
         <translation>Recipients:</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="104"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="108"/>
         <source>Addresses, separated by commas</source>
         <translation>Addresses, separated by commas</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="12"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="118"/>
+        <source>Send Test Mail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="119"/>
+        <source>Sends a mail to the recipients with the settings shown, saved or not</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="19"/>
         <source>Mail Settings</source>
         <translation>Mail Settings</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="59"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="20"/>
+        <source>STARTTLS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="21"/>
+        <source>SSL/TLS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="22"/>
+        <source>None (unencrypted)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="86"/>
         <source>Enter the SMTP server.</source>
         <translation>Enter the SMTP server.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="61"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="88"/>
+        <source>&quot;%1&quot; is not a server name; give the port in its own field.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="91"/>
         <source>Enter at least one recipient.</source>
         <translation>Enter at least one recipient.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="64"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="94"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="97"/>
         <source>&quot;%1&quot; is not a mail address.</source>
         <translation>&quot;%1&quot; is not a mail address.</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="99"/>
+        <source>An account and password are sent only over an encrypted connection: choose STARTTLS or SSL/TLS, or leave the account empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="150"/>
+        <source>Enter the sender address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="158"/>
+        <source>Kovara AC test mail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="159"/>
+        <source>This is a test mail from the Kovara AC client: alarm mails will reach this address.
+
+Server: %1, port %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="167"/>
+        <source>Sending a test mail to %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="190"/>
+        <source>The test mail was sent to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="191"/>
+        <source>The test mail was sent to %1. The server answered: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="198"/>
+        <source>The server %1 could not be found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="201"/>
+        <source>No connection to %1 on port %2: check the server and the port.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="206"/>
+        <source>The server did not answer in time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="209"/>
+        <source>The server does not offer STARTTLS: choose SSL/TLS (port 465) or check the port.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="212"/>
+        <source>No encrypted connection could be made: check that the port fits the security chosen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="216"/>
+        <source>The server&apos;s certificate is not trusted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="219"/>
+        <source>The server refused the account or password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="222"/>
+        <source>The test mail was called off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="226"/>
+        <source>The test mail could not be sent (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="227"/>
+        <source>The server refused the test mail.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="231"/>
+        <source>%1 The server answered: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ShellWindow</name>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="31"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="39"/>
         <source>No module pages are loaded yet.</source>
         <translation>No module pages are loaded yet.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="44"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="54"/>
         <source>&amp;System</source>
         <translation>&amp;System</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="58"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="68"/>
         <source>&amp;Restart</source>
         <translation>&amp;Restart</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="61"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="71"/>
         <source>Re&amp;load</source>
         <translation>Re&amp;load</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="64"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="74"/>
         <source>&amp;Check for Updates...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="67"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="77"/>
         <source>&amp;Upgrade</source>
         <translation>&amp;Upgrade</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="70"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="80"/>
         <source>&amp;Mail Settings...</source>
         <translation>&amp;Mail Settings...</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="73"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="83"/>
         <source>&amp;Quit</source>
         <translation>&amp;Quit</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="74"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="84"/>
         <source>Ctrl+Q</source>
         <translation>Ctrl+Q</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="160"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="110"/>
+        <source>The site file %1 is in use again. Devices it adds are shown after System &gt; Reload.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="125"/>
+        <source>Some entries of the site file %1 could not be used and are not shown: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="128"/>
+        <source>The site file %1 could not be used: %2. The devices shown are those of its last good version until the file is mended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="132"/>
+        <source>The site file %1 could not be read: %2. No devices can be shown until the file is mended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="213"/>
         <source>No downloaded upgrade is waiting to be installed.</source>
         <translation>No downloaded upgrade is waiting to be installed.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="165"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="218"/>
         <source>Install the downloaded upgrade now? The client closes and starts again when it is done.</source>
         <translation>Install the downloaded upgrade now? The client closes and starts again when it is done.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="194"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="247"/>
         <source>The mail settings could not be saved to %1.</source>
         <translation>The mail settings could not be saved to %1.</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="227"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="280"/>
         <source>Some changes on a page have not been saved. Save them now?</source>
         <translation type="unfinished"></translation>
     </message>

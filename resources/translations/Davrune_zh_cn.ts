@@ -52,124 +52,269 @@
     </message>
     <message>
         <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="51"/>
-        <source>Use TLS</source>
-        <translation>使用 TLS</translation>
+        <source>Security:</source>
+        <translation>加密方式：</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="64"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="68"/>
         <source>Sender:</source>
         <translation>发件人：</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="73"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="77"/>
         <source>Account:</source>
         <translation>账号：</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="82"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="86"/>
         <source>Password:</source>
         <translation>密码：</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="93"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="97"/>
         <source>Remember the password on this computer</source>
         <translation>在此计算机上记住密码</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="98"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="102"/>
         <source>Recipients:</source>
         <translation>收件人：</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="104"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="108"/>
         <source>Addresses, separated by commas</source>
         <translation>邮件地址，以逗号分隔</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="12"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="118"/>
+        <source>Send Test Mail</source>
+        <translation>发送测试邮件</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.ui" line="119"/>
+        <source>Sends a mail to the recipients with the settings shown, saved or not</source>
+        <translation>按当前显示的设置（无论是否已保存）向收件人发送一封邮件</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="19"/>
         <source>Mail Settings</source>
         <translation>邮件设置</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="59"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="20"/>
+        <source>STARTTLS</source>
+        <translation>STARTTLS</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="21"/>
+        <source>SSL/TLS</source>
+        <translation>SSL/TLS</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="22"/>
+        <source>None (unencrypted)</source>
+        <translation>无（不加密）</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="86"/>
         <source>Enter the SMTP server.</source>
         <translation>请输入 SMTP 服务器。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="61"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="88"/>
+        <source>&quot;%1&quot; is not a server name; give the port in its own field.</source>
+        <translation>“%1”不是服务器名称；端口请填写在端口栏中。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="91"/>
         <source>Enter at least one recipient.</source>
         <translation>请至少输入一个收件人。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="64"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="94"/>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="97"/>
         <source>&quot;%1&quot; is not a mail address.</source>
         <translation>“%1”不是邮件地址。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="99"/>
+        <source>An account and password are sent only over an encrypted connection: choose STARTTLS or SSL/TLS, or leave the account empty.</source>
+        <translation>账号和密码只能通过加密连接发送：请选择 STARTTLS 或 SSL/TLS，或将账号留空。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="150"/>
+        <source>Enter the sender address.</source>
+        <translation>请输入发件人地址。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="158"/>
+        <source>Kovara AC test mail</source>
+        <translation>Kovara AC 测试邮件</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="159"/>
+        <source>This is a test mail from the Kovara AC client: alarm mails will reach this address.
+
+Server: %1, port %2</source>
+        <translation>这是 Kovara AC 客户端发送的测试邮件：报警邮件将能送达此地址。
+
+服务器：%1，端口 %2</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="167"/>
+        <source>Sending a test mail to %1...</source>
+        <translation>正在向 %1 发送测试邮件...</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="190"/>
+        <source>The test mail was sent to %1.</source>
+        <translation>测试邮件已发送至 %1。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="191"/>
+        <source>The test mail was sent to %1. The server answered: %2</source>
+        <translation>测试邮件已发送至 %1。服务器的回复：%2</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="198"/>
+        <source>The server %1 could not be found.</source>
+        <translation>找不到服务器 %1。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="201"/>
+        <source>No connection to %1 on port %2: check the server and the port.</source>
+        <translation>无法连接到 %1 的端口 %2：请检查服务器和端口。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="206"/>
+        <source>The server did not answer in time.</source>
+        <translation>服务器未能及时响应。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="209"/>
+        <source>The server does not offer STARTTLS: choose SSL/TLS (port 465) or check the port.</source>
+        <translation>服务器不支持 STARTTLS：请选择 SSL/TLS（端口 465）或检查端口。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="212"/>
+        <source>No encrypted connection could be made: check that the port fits the security chosen.</source>
+        <translation>无法建立加密连接：请检查端口与所选加密方式是否相符。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="216"/>
+        <source>The server&apos;s certificate is not trusted.</source>
+        <translation>服务器的证书不受信任。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="219"/>
+        <source>The server refused the account or password.</source>
+        <translation>服务器拒绝了该账号或密码。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="222"/>
+        <source>The test mail was called off.</source>
+        <translation>测试邮件已取消。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="226"/>
+        <source>The test mail could not be sent (%1).</source>
+        <translation>无法发送测试邮件（%1）。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="227"/>
+        <source>The server refused the test mail.</source>
+        <translation>服务器拒绝了测试邮件。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/MailSettingsDialog.cpp" line="231"/>
+        <source>%1 The server answered: %2</source>
+        <translation>%1 服务器的回复：%2</translation>
     </message>
 </context>
 <context>
     <name>ShellWindow</name>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="31"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="39"/>
         <source>No module pages are loaded yet.</source>
         <translation>尚未加载任何模块页面。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="44"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="54"/>
         <source>&amp;System</source>
         <translation>系统(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="58"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="68"/>
         <source>&amp;Restart</source>
         <translation>重启(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="61"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="71"/>
         <source>Re&amp;load</source>
         <translation>重新加载(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="64"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="74"/>
         <source>&amp;Check for Updates...</source>
         <translation>检查更新(&amp;C)...</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="67"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="77"/>
         <source>&amp;Upgrade</source>
         <translation>升级(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="70"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="80"/>
         <source>&amp;Mail Settings...</source>
         <translation>邮件设置(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="73"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="83"/>
         <source>&amp;Quit</source>
         <translation>退出(&amp;Q)</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.ui" line="74"/>
+        <location filename="../../suite/Davrune/ShellWindow.ui" line="84"/>
         <source>Ctrl+Q</source>
         <translation>Ctrl+Q</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="160"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="110"/>
+        <source>The site file %1 is in use again. Devices it adds are shown after System &gt; Reload.</source>
+        <translation>站点文件 %1 已恢复使用。其中新增的设备将在“系统 &gt; 重新加载”后显示。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="125"/>
+        <source>Some entries of the site file %1 could not be used and are not shown: %2.</source>
+        <translation>站点文件 %1 中有些条目无法使用，未予显示：%2。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="128"/>
+        <source>The site file %1 could not be used: %2. The devices shown are those of its last good version until the file is mended.</source>
+        <translation>无法使用站点文件 %1：%2。在修复该文件之前，显示的是其上一个完好版本中的设备。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="132"/>
+        <source>The site file %1 could not be read: %2. No devices can be shown until the file is mended.</source>
+        <translation>无法读取站点文件 %1：%2。在修复该文件之前无法显示任何设备。</translation>
+    </message>
+    <message>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="213"/>
         <source>No downloaded upgrade is waiting to be installed.</source>
         <translation>没有等待安装的已下载升级。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="165"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="218"/>
         <source>Install the downloaded upgrade now? The client closes and starts again when it is done.</source>
         <translation>现在安装已下载的升级吗？客户端将关闭，安装完成后重新启动。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="194"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="247"/>
         <source>The mail settings could not be saved to %1.</source>
         <translation>邮件设置无法保存到 %1。</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/ShellWindow.cpp" line="227"/>
+        <location filename="../../suite/Davrune/ShellWindow.cpp" line="280"/>
         <source>Some changes on a page have not been saved. Save them now?</source>
         <translation>页面上有未保存的修改，是否现在保存？</translation>
     </message>

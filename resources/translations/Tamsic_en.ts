@@ -265,6 +265,135 @@
         <source>The stored event schemes could be read now: saving is on again.</source>
         <translation>The stored event schemes could be read now: saving is on again.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1: %2 on %n doors</source>
+        <translation>
+            <numerusform>%1: %2 on %n doors</numerusform>
+            <numerusform>%1: %2 on %n doors</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n doors ›</source>
+        <translation>
+            <numerusform>%n doors ›</numerusform>
+            <numerusform>%n doors ›</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>armed on %1 of %2</source>
+        <translation>armed on %1 of %2</translation>
+    </message>
+    <message>
+        <source>sound on %1</source>
+        <translation>sound on %1</translation>
+    </message>
+    <message>
+        <source>mail on %1</source>
+        <translation>mail on %1</translation>
+    </message>
+    <message>
+        <source>outputs differ</source>
+        <translation>outputs differ</translation>
+    </message>
+    <message>
+        <source>weeks differ</source>
+        <translation>weeks differ</translation>
+    </message>
+    <message>
+        <source>A change here goes to the event of every selected door; the editors show %1.</source>
+        <translation>A change here goes to the event of every selected door; the editors show %1.</translation>
+    </message>
+    <message>
+        <source>Select all doors of %1</source>
+        <translation>Select all doors of %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Apply &quot;%1&quot; to %n doors</source>
+        <translation>
+            <numerusform>Apply &quot;%1&quot; to %n doors</numerusform>
+            <numerusform>Apply &quot;%1&quot; to %n doors</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Apply &quot;%1&quot;</source>
+        <translation>Apply &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>No templates yet</source>
+        <translation>No templates yet</translation>
+    </message>
+    <message>
+        <source>Save this week as a template...</source>
+        <translation>Save this week as a template...</translation>
+    </message>
+    <message>
+        <source>Manage templates...</source>
+        <translation>Manage templates...</translation>
+    </message>
+    <message>
+        <source>Apply template &quot;%1&quot;</source>
+        <translation>Apply template &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Save as template</source>
+        <translation>Save as template</translation>
+    </message>
+    <message>
+        <source>A template called &quot;%1&quot; exists. Replace its week with this one?</source>
+        <translation>A template called &quot;%1&quot; exists. Replace its week with this one?</translation>
+    </message>
+    <message>
+        <source>Template &quot;%1&quot; saved.</source>
+        <translation>Template &quot;%1&quot; saved.</translation>
+    </message>
+    <message>
+        <source>The template could not be saved.</source>
+        <translation>The template could not be saved.</translation>
+    </message>
+    <message>
+        <source>Armed</source>
+        <translation>Armed</translation>
+    </message>
+    <message>
+        <source>Doors and controllers</source>
+        <translation>Doors and controllers</translation>
+    </message>
+    <message>
+        <source>Search doors and controllers</source>
+        <translation>Search doors and controllers</translation>
+    </message>
+    <message>
+        <source>Alarm inputs</source>
+        <translation>Alarm inputs</translation>
+    </message>
+    <message>
+        <source>Paste scheme</source>
+        <translation>Paste scheme</translation>
+    </message>
+    <message>
+        <source>Copy scheme</source>
+        <translation>Copy scheme</translation>
+    </message>
+    <message>
+        <source>another program is holding the store</source>
+        <translation>another program is holding the store</translation>
+    </message>
+    <message>
+        <source>the store may not be written</source>
+        <translation>the store may not be written</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>the store is damaged</source>
+        <translation>the store is damaged</translation>
+    </message>
+    <message>
+        <source>the store cannot be reached</source>
+        <translation>the store cannot be reached</translation>
+    </message>
 </context>
 <context>
     <name>QAlarmDayDetailEditor</name>
@@ -351,6 +480,32 @@
         <source>Time Editor</source>
         <translation>Time Editor</translation>
     </message>
+    <message>
+        <source>Drag to arm a stretch; a stroke that starts on armed time disarms instead.
+Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disarms what is all armed), Delete disarms, Up and Down go to the next day.</source>
+        <translation>Drag to arm a stretch; a stroke that starts on armed time disarms instead.
+Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disarms what is all armed), Delete disarms, Up and Down go to the next day.</translation>
+    </message>
+    <message>
+        <source>Type the periods</source>
+        <translation>Type the periods</translation>
+    </message>
+    <message>
+        <source>Copy day</source>
+        <translation>Copy day</translation>
+    </message>
+    <message>
+        <source>Paste day</source>
+        <translation>Paste day</translation>
+    </message>
+    <message>
+        <source>Paste to weekdays</source>
+        <translation>Paste to weekdays</translation>
+    </message>
+    <message>
+        <source>Paste to all days</source>
+        <translation>Paste to all days</translation>
+    </message>
 </context>
 <context>
     <name>QAlarmDefenceTimeEditor</name>
@@ -385,6 +540,42 @@
     <message>
         <source>Saturday</source>
         <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>Week templates</source>
+        <translation>Week templates</translation>
+    </message>
+    <message>
+        <source>Right-click to copy or paste the whole week.</source>
+        <translation>Right-click to copy or paste the whole week.</translation>
+    </message>
+    <message>
+        <source>Copy week</source>
+        <translation>Copy week</translation>
+    </message>
+    <message>
+        <source>Paste week</source>
+        <translation>Paste week</translation>
+    </message>
+    <message>
+        <source>%1 is linked: a stroke on any linked day changes all of them. Click to unlink.</source>
+        <translation>%1 is linked: a stroke on any linked day changes all of them. Click to unlink.</translation>
+    </message>
+    <message>
+        <source>Link %1 with other days, so that one stroke changes all linked days.</source>
+        <translation>Link %1 with other days, so that one stroke changes all linked days.</translation>
+    </message>
+    <message>
+        <source>Link %1</source>
+        <translation>Link %1</translation>
+    </message>
+    <message>
+        <source>Link or unlink every day.</source>
+        <translation>Link or unlink every day.</translation>
+    </message>
+    <message>
+        <source>Link every day</source>
+        <translation>Link every day</translation>
     </message>
 </context>
 <context>
@@ -542,6 +733,54 @@
         <source>no sound or mail</source>
         <translation>no sound or mail</translation>
     </message>
+    <message>
+        <source>Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>%1: not armed</source>
+        <translation>%1: not armed</translation>
+    </message>
+    <message>
+        <source>%1: armed all day</source>
+        <translation>%1: armed all day</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 and %2</translation>
+    </message>
+    <message>
+        <source>%1: armed %2</source>
+        <translation>%1: armed %2</translation>
+    </message>
 </context>
 <context>
     <name>SchemeNames</name>
@@ -552,6 +791,60 @@
     <message>
         <source>and %1 more</source>
         <translation>and %1 more</translation>
+    </message>
+</context>
+<context>
+    <name>WeekTemplateDialog</name>
+    <message>
+        <source>Week templates</source>
+        <translation>Week templates</translation>
+    </message>
+    <message>
+        <source>Applying a template copies its week into the scheme. Renaming, changing or deleting a template later changes no scheme until a template is applied again.</source>
+        <translation>Applying a template copies its week into the scheme. Renaming, changing or deleting a template later changes no scheme until a template is applied again.</translation>
+    </message>
+    <message>
+        <source>Rename...</source>
+        <translation>Rename...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Rename template</source>
+        <translation>Rename template</translation>
+    </message>
+    <message>
+        <source>Another template is called &quot;%1&quot;.</source>
+        <translation>Another template is called &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The template could not be renamed.</source>
+        <translation>The template could not be renamed.</translation>
+    </message>
+    <message>
+        <source>Delete template</source>
+        <translation>Delete template</translation>
+    </message>
+    <message>
+        <source>Delete the template &quot;%1&quot;? Schemes that were given its week keep it.</source>
+        <translation>Delete the template &quot;%1&quot;? Schemes that were given its week keep it.</translation>
+    </message>
+    <message>
+        <source>The template could not be deleted.</source>
+        <translation>The template could not be deleted.</translation>
+    </message>
+</context>
+<context>
+    <name>WeekTemplateNames</name>
+    <message>
+        <source>Template name:</source>
+        <translation>Template name:</translation>
     </message>
 </context>
 </TS>

@@ -253,6 +253,132 @@
         <source>The stored event schemes could be read now: saving is on again.</source>
         <translation>已保存的事件方案现已可以读取：保存功能已恢复。</translation>
     </message>
+    <message numerus="yes">
+        <source>%1: %2 on %n doors</source>
+        <translation>
+            <numerusform>%1：%n 个门的 %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n doors ›</source>
+        <translation>
+            <numerusform>%n 个门 ›</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>armed on %1 of %2</source>
+        <translation>%2 个中 %1 个布防</translation>
+    </message>
+    <message>
+        <source>sound on %1</source>
+        <translation>%1 个有声音</translation>
+    </message>
+    <message>
+        <source>mail on %1</source>
+        <translation>%1 个发邮件</translation>
+    </message>
+    <message>
+        <source>outputs differ</source>
+        <translation>报警输出不同</translation>
+    </message>
+    <message>
+        <source>weeks differ</source>
+        <translation>每周时段不同</translation>
+    </message>
+    <message>
+        <source>A change here goes to the event of every selected door; the editors show %1.</source>
+        <translation>此处的修改将应用到所有选中门的该事件；编辑器显示的是 %1。</translation>
+    </message>
+    <message>
+        <source>Select all doors of %1</source>
+        <translation>选择 %1 的所有门</translation>
+    </message>
+    <message numerus="yes">
+        <source>Apply &quot;%1&quot; to %n doors</source>
+        <translation>
+            <numerusform>将“%1”应用到 %n 个门</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Apply &quot;%1&quot;</source>
+        <translation>应用“%1”</translation>
+    </message>
+    <message>
+        <source>No templates yet</source>
+        <translation>尚无模板</translation>
+    </message>
+    <message>
+        <source>Save this week as a template...</source>
+        <translation>将本周另存为模板...</translation>
+    </message>
+    <message>
+        <source>Manage templates...</source>
+        <translation>管理模板...</translation>
+    </message>
+    <message>
+        <source>Apply template &quot;%1&quot;</source>
+        <translation>应用模板“%1”</translation>
+    </message>
+    <message>
+        <source>Save as template</source>
+        <translation>另存为模板</translation>
+    </message>
+    <message>
+        <source>A template called &quot;%1&quot; exists. Replace its week with this one?</source>
+        <translation>已存在名为“%1”的模板。要用本周替换它吗？</translation>
+    </message>
+    <message>
+        <source>Template &quot;%1&quot; saved.</source>
+        <translation>模板“%1”已保存。</translation>
+    </message>
+    <message>
+        <source>The template could not be saved.</source>
+        <translation>模板保存失败。</translation>
+    </message>
+    <message>
+        <source>Armed</source>
+        <translation>布防</translation>
+    </message>
+    <message>
+        <source>Doors and controllers</source>
+        <translation>门和控制器</translation>
+    </message>
+    <message>
+        <source>Search doors and controllers</source>
+        <translation>搜索门和控制器</translation>
+    </message>
+    <message>
+        <source>Alarm inputs</source>
+        <translation>报警输入</translation>
+    </message>
+    <message>
+        <source>Paste scheme</source>
+        <translation>粘贴方案</translation>
+    </message>
+    <message>
+        <source>Copy scheme</source>
+        <translation>复制方案</translation>
+    </message>
+    <message>
+        <source>another program is holding the store</source>
+        <translation>另一个程序正在占用存储</translation>
+    </message>
+    <message>
+        <source>the store may not be written</source>
+        <translation>存储不允许写入</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>the store is damaged</source>
+        <translation>存储已损坏</translation>
+    </message>
+    <message>
+        <source>the store cannot be reached</source>
+        <translation>无法访问存储</translation>
+    </message>
 </context>
 <context>
     <name>QAlarmDayDetailEditor</name>
@@ -339,6 +465,32 @@
         <source>Time Editor</source>
         <translation>时间编辑</translation>
     </message>
+    <message>
+        <source>Drag to arm a stretch; a stroke that starts on armed time disarms instead.
+Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disarms what is all armed), Delete disarms, Up and Down go to the next day.</source>
+        <translation>拖动以布防一段时间；从已布防时间开始的拖动则会撤防。
+按键：左右键按一刻钟移动，Shift 选择，空格布防（若全部已布防则撤防），Delete 撤防，上下键切换到其他日。</translation>
+    </message>
+    <message>
+        <source>Type the periods</source>
+        <translation>输入时段</translation>
+    </message>
+    <message>
+        <source>Copy day</source>
+        <translation>复制本日</translation>
+    </message>
+    <message>
+        <source>Paste day</source>
+        <translation>粘贴本日</translation>
+    </message>
+    <message>
+        <source>Paste to weekdays</source>
+        <translation>粘贴到工作日</translation>
+    </message>
+    <message>
+        <source>Paste to all days</source>
+        <translation>粘贴到每一天</translation>
+    </message>
 </context>
 <context>
     <name>QAlarmDefenceTimeEditor</name>
@@ -373,6 +525,42 @@
     <message>
         <source>Saturday</source>
         <translation>星期六</translation>
+    </message>
+    <message>
+        <source>Week templates</source>
+        <translation>每周模板</translation>
+    </message>
+    <message>
+        <source>Right-click to copy or paste the whole week.</source>
+        <translation>右键单击可复制或粘贴整周。</translation>
+    </message>
+    <message>
+        <source>Copy week</source>
+        <translation>复制整周</translation>
+    </message>
+    <message>
+        <source>Paste week</source>
+        <translation>粘贴整周</translation>
+    </message>
+    <message>
+        <source>%1 is linked: a stroke on any linked day changes all of them. Click to unlink.</source>
+        <translation>%1 已关联：在任一关联日上的修改会同时改变所有关联日。单击取消关联。</translation>
+    </message>
+    <message>
+        <source>Link %1 with other days, so that one stroke changes all linked days.</source>
+        <translation>将%1与其他日关联，一次修改即可改变所有关联日。</translation>
+    </message>
+    <message>
+        <source>Link %1</source>
+        <translation>关联%1</translation>
+    </message>
+    <message>
+        <source>Link or unlink every day.</source>
+        <translation>关联或取消关联每一天。</translation>
+    </message>
+    <message>
+        <source>Link every day</source>
+        <translation>关联每一天</translation>
     </message>
 </context>
 <context>
@@ -528,6 +716,54 @@
         <source>no sound or mail</source>
         <translation>无声音和邮件</translation>
     </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>%1: not armed</source>
+        <translation>%1：不布防</translation>
+    </message>
+    <message>
+        <source>%1: armed all day</source>
+        <translation>%1：全天布防</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 和 %2</translation>
+    </message>
+    <message>
+        <source>%1: armed %2</source>
+        <translation>%1：布防 %2</translation>
+    </message>
 </context>
 <context>
     <name>SchemeNames</name>
@@ -538,6 +774,60 @@
     <message>
         <source>and %1 more</source>
         <translation>以及其他 %1 项</translation>
+    </message>
+</context>
+<context>
+    <name>WeekTemplateDialog</name>
+    <message>
+        <source>Week templates</source>
+        <translation>每周模板</translation>
+    </message>
+    <message>
+        <source>Applying a template copies its week into the scheme. Renaming, changing or deleting a template later changes no scheme until a template is applied again.</source>
+        <translation>应用模板会把其每周时段复制到方案中。之后重命名、修改或删除模板不会改变任何方案，除非再次应用模板。</translation>
+    </message>
+    <message>
+        <source>Rename...</source>
+        <translation>重命名...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Rename template</source>
+        <translation>重命名模板</translation>
+    </message>
+    <message>
+        <source>Another template is called &quot;%1&quot;.</source>
+        <translation>已有名为“%1”的模板。</translation>
+    </message>
+    <message>
+        <source>The template could not be renamed.</source>
+        <translation>模板重命名失败。</translation>
+    </message>
+    <message>
+        <source>Delete template</source>
+        <translation>删除模板</translation>
+    </message>
+    <message>
+        <source>Delete the template &quot;%1&quot;? Schemes that were given its week keep it.</source>
+        <translation>删除模板“%1”？已应用其每周时段的方案将保留这些时段。</translation>
+    </message>
+    <message>
+        <source>The template could not be deleted.</source>
+        <translation>模板删除失败。</translation>
+    </message>
+</context>
+<context>
+    <name>WeekTemplateNames</name>
+    <message>
+        <source>Template name:</source>
+        <translation>模板名称：</translation>
     </message>
 </context>
 </TS>

@@ -99,6 +99,42 @@ QString WeekText(const AlarmDefenceWeek& week)
     return parts.join(QStringLiteral("; "));
 }
 
+QString EveryDayText(const AlarmDefenceWeek& week)
+{
+    QStringList parts;
+    for (int day : kMondayFirst)
+        parts << DayName(day) + QLatin1Char(' ') + DayText(week[size_t(day)]);
+    return parts.join(QStringLiteral("; "));
+}
+
+QString LongDayName(int iDay)
+{
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("SchemeSummary", "Sunday"),   QT_TRANSLATE_NOOP("SchemeSummary", "Monday"),
+        QT_TRANSLATE_NOOP("SchemeSummary", "Tuesday"),  QT_TRANSLATE_NOOP("SchemeSummary", "Wednesday"),
+        QT_TRANSLATE_NOOP("SchemeSummary", "Thursday"), QT_TRANSLATE_NOOP("SchemeSummary", "Friday"),
+        QT_TRANSLATE_NOOP("SchemeSummary", "Saturday"),
+    };
+    return iDay >= 0 && iDay < 7 ? Tr(names[iDay]) : QString();
+}
+
+QString SpokenDayText(int iDay, const AlarmDefenceTime_t& periods)
+{
+    const QString day = LongDayName(iDay);
+    if (periods.isEmpty())
+        return Tr("%1: not armed").arg(day);
+    if (periods.size() == 1 && periods.first().first == 0 &&
+        periods.first().second >= AlarmDefenceTime::LastSecond)
+        return Tr("%1: armed all day").arg(day);
+    QStringList spans;
+    for (const QPair<int, int>& period : periods)
+        spans << Tr("%1 to %2").arg(TimeText(period.first), TimeText(period.second));
+    const QString last = spans.takeLast();
+    const QString joined =
+        spans.isEmpty() ? last : Tr("%1 and %2").arg(spans.join(QStringLiteral(", ")), last);
+    return Tr("%1: armed %2").arg(day, joined);
+}
+
 QString SchemeText(const AlarmInfo& info)
 {
     QStringList parts;

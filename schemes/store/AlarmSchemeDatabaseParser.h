@@ -2,6 +2,7 @@
 
 #include <AlarmScheme/AlarmInfo.h>
 #include <AlarmScheme/StoredSchemes.h>
+#include <AlarmScheme/WeekTemplate.h>
 #include "schemes/model/TamsicCoreGlobal.h"
 #include "schemes/store/SaveIdCache.h"
 #include "schemes/store/SqliteStatement.h"
@@ -60,6 +61,11 @@ public:
     int LoadStoredSchemes(StoredSchemes* stored);
     int ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes);
     int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result);
+
+    // Week templates (IWeekTemplateStore's contract): -2 for a name another has.
+    int LoadWeekTemplates(QList<WeekTemplate>* templates);
+    int SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id);
+    int DeleteWeekTemplate(int64_t id);
 
     // SQLite's extended result code of the last statement that failed; 0 when none has.
     int LastErrorCode() const { return lastErrorCode; }

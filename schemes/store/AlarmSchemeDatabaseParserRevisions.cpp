@@ -17,6 +17,34 @@ QString StoreErrorText(int iCode)
     return QString::fromUtf8(sqlite3_errstr(iCode));
 }
 
+SchemeStoreError ErrorKindOf(int iCode)
+{
+    switch (iCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return SchemeStoreError::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return SchemeStoreError::ReadOnly;
+    case SQLITE_FULL:
+        return SchemeStoreError::DiskFull;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return SchemeStoreError::Damaged;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        return SchemeStoreError::Unreachable;
+    default:
+        return SchemeStoreError::Other;
+    }
+}
+
+void Failed(SchemeSaveResult* result, int iCode)
+{
+    result->errorKind = ErrorKindOf(iCode);
+    result->error = StoreErrorText(iCode);
+}
+
 }  // namespace
 
 bool AlarmSchemeDatabaseParser::ReadRevisions(int64_t since,
@@ -167,12 +195,12 @@ int AlarmSchemeDatabaseParser::SaveSchemeChanges(const SchemeSaveRequest& reques
     // The check and the writes must be one transaction of their own: nested in a
     // caller's, the revisions could change between them.
     if (!connection || transactionDepth != 0) {
-        result->error = StoreErrorText(SQLITE_CANTOPEN);
+        Failed(result, SQLITE_CANTOPEN);
         return SchemeSaveFailed;
     }
     // Take the write lock first, so that nobody writes between the check and the save.
     if (ExecOnce(QStringLiteral("BEGIN IMMEDIATE")) != SQLITE_OK) {
-        result->error = StoreErrorText(lastErrorCode);
+        Failed(result, lastErrorCode);
         return SchemeSaveFailed;
     }
     transactionDepth = 1;
@@ -193,7 +221,7 @@ int AlarmSchemeDatabaseParser::SaveSchemeChanges(const SchemeSaveRequest& reques
         RollbackTransaction();
         if (result->conflicts.isEmpty() || readFailed) {
             result->conflicts.clear();
-            result->error = StoreErrorText(lastErrorCode);
+            Failed(result, lastErrorCode);
             return SchemeSaveFailed;
         }
         return SchemeSaveConflict;
@@ -214,7 +242,7 @@ int AlarmSchemeDatabaseParser::SaveSchemeChanges(const SchemeSaveRequest& reques
     savedOutputIds.Stop();
     UpdateModifyTime();
     if (!EndTransaction()) {
-        result->error = StoreErrorText(lastErrorCode);
+        Failed(result, lastErrorCode);
         return SchemeSaveFailed;
     }
     result->revision = revision;

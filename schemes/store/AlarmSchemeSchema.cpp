@@ -47,6 +47,8 @@ const char* const kCreateIndexes[] = {
     // it changed and sees what others changed since it read.
     "create table if not exists SchemeRevision(strEventSource text not null, AlarmType integer not null, Revision integer not null, primary key(strEventSource, AlarmType));",
     "create index if not exists SchemeRevision_Order on SchemeRevision(Revision);",
+    // Added table: the week templates operators apply to schemes.
+    "create table if not exists WeekTemplate(id integer primary key autoincrement NOT NULL, Name text not null unique, Week text not null);",
 };
 
 }  // namespace
@@ -160,6 +162,12 @@ const char* const kSelectRevisions = "select strEventSource, AlarmType, Revision
 const char* const kSelectRevisionsSince =
     "select strEventSource, AlarmType, Revision from SchemeRevision where Revision > ?1 order by Revision;";
 const char* const kRemoveKey = "delete from AlarmUniqueID where strEventSource = ?1 and AlarmType = ?2;";
+
+const char* const kSelectWeekTemplates = "select id, Name, Week from WeekTemplate order by Name, id;";
+const char* const kInsertWeekTemplate = "insert into WeekTemplate(Name, Week) values(?1, ?2);";
+const char* const kUpdateWeekTemplate = "update WeekTemplate set Name = ?2, Week = ?3 where id = ?1;";
+const char* const kDeleteWeekTemplate = "delete from WeekTemplate where id = ?1;";
+const char* const kWeekTemplateNamed = "select id from WeekTemplate where Name = ?1;";
 
 const char* const kDisarm =
     "update AlarmBaseInfo set \t\t\t\t\t\tbOpen = 0 \t\t\t\t\t\twhere AlarmUniqueID in (%1);";

@@ -75,6 +75,13 @@ extern const char* const kSelectRevisions;
 extern const char* const kSelectRevisionsSince;
 extern const char* const kRemoveKey;
 
+// Week templates, in an added table of their own.
+extern const char* const kSelectWeekTemplates;
+extern const char* const kInsertWeekTemplate;
+extern const char* const kUpdateWeekTemplate;
+extern const char* const kDeleteWeekTemplate;
+extern const char* const kWeekTemplateNamed;
+
 // Run through ExecOnce with %1 replaced by JoinIds of the schemes' ids.
 extern const char* const kDisarm;
 extern const char* const kRemove;

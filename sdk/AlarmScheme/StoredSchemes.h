@@ -64,11 +64,23 @@ enum SchemeSaveCode : int {
     SchemeSaveConflict = 1,  // nothing written; conflicts holds what others stored
 };
 
+// Why a store failed, in kinds the operator's words are made from.
+enum class SchemeStoreError : int {
+    None,
+    Busy,         // another program holds the store longer than a save waits
+    ReadOnly,     // the store may not be written
+    DiskFull,     // no room left to write
+    Damaged,      // the store's data does not read as a store
+    Unreachable,  // the store cannot be reached (a server down, a connection lost)
+    Other,
+};
+
 struct SchemeSaveResult
 {
     int64_t revision = 0;
     // For each refused write: what the store holds now, and its revision.
     StoredSchemeMap conflicts;
-    // Why a save failed, in words for the operator; empty otherwise.
+    // Why a save failed: its kind, and the store's own words for the log; empty otherwise.
+    SchemeStoreError errorKind = SchemeStoreError::None;
     QString error;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IAlarmSchemeStore.h"
+#include "IWeekTemplateStore.h"
 #include "OstrelGlobal.h"
 
 #include <memory>
@@ -16,6 +17,8 @@ public:
 
     // Never null; a store that could not be opened answers -1 to everything.
     IAlarmSchemeStore* GetSchemeStore() const;
+    // The week templates, kept in the same store. Never null.
+    IWeekTemplateStore* GetTemplateStore() const;
 
     // --- Test seam ----------------------------------------------------------
     // Lets go of the process-wide manager: the next Instance() opens the store
@@ -30,4 +33,5 @@ private:
     AlarmSchemeManager();
 
     std::unique_ptr<IAlarmSchemeStore> m_store;
+    IWeekTemplateStore* m_templates = nullptr;  // the same store, seen as a template store
 };

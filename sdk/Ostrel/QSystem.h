@@ -45,7 +45,8 @@ public:
     // Re-reads from path (empty: the default file). Returns false, with every value
     // at its default, when the file exists but cannot be read or parsed.
     bool Load(const QString& path = QString());
-    // Writes the values to the file last loaded; false when that failed.
+    // Writes the values to the file last loaded, changing only their lines (its
+    // comments and order stay); false when that failed.
     bool Save() const;
     QString SettingsFilePath() const;
 

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QStandardItem;
 class QTreeView;
@@ -30,9 +31,11 @@ class GroupTreeFilter;
 // - Visible items: a device shows when its type passes the device lists and a
 //   channel when its device shows and its kind passes the channel lists (a
 //   non-empty white list admits only its codes; a black list removes its codes).
-//   A search text shows the devices and channels whose name contains it (case
-//   insensitive), with their devices, and every channel of a device whose name
-//   matches. Changing the search text expands the tree and emits
+//   A search text shows the devices and channels whose name contains it (ignoring
+//   case and accents: "cafe" finds "Café"), with their devices, and every channel
+//   of a device whose name matches; when nothing matches, a line under the search
+//   field says so. Every row's tooltip gives its whole name (a channel's with its
+//   device), since names are cut at the tree's width. Changing the search text expands the tree and emits
 //   SignalSearchChanged(). E-map nodes are hidden by HideNodeEmap(true).
 // - Check boxes (EnableCheckBox(true)): checking or unchecking an item by mouse or
 //   key gives the same state to its visible descendants, sets each ancestor to the
@@ -105,6 +108,7 @@ private:
     QPointer<SKVRModel::GroupTreeModel> m_model;
     GroupTreeFilter* m_filter;
     QLineEdit* m_search;
+    QLabel* m_noMatch = nullptr;
     QTreeView* m_view;
 };
 

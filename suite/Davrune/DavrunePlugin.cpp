@@ -71,18 +71,20 @@ int DavrunePlugin::RunShell(const std::string& applicationName)
     QString noticeDetail;
     const kovara::install::InstallNotice lastNotice = kovara::install::takeInstallNotice(appDir, &noticeDetail);
     const QString notice = noticeText(lastNotice, noticeDetail);
-    if (!notice.isEmpty())
+    // What an upgrade brought passes by and stays in the status bar (a passing notice
+    // is easily missed while the window builds); an upgrade that failed or was undone
+    // stays on screen until the operator has read it.
+    const bool upgraded = lastNotice == kovara::install::InstallNotice::Upgraded;
+    if (upgraded) {
         LXSingleton<LXMessageNotify>::Instance().AddTextNotification(notice);
-    // A passing notification is easily missed while the window builds: what an upgrade
-    // brought also stays in the status bar until something else is said there.
-    if (lastNotice == kovara::install::InstallNotice::Upgraded)
         window.statusBar()->showMessage(notice);
+    } else if (!notice.isEmpty()) {
+        LXSingleton<LXMessageNotify>::Instance().AddErrorNotification(notice, QStringLiteral("upgrade"));
+    }
     const QString unattendedRecord = qEnvironmentVariable("KOVARA_UNATTENDED_UPGRADE");
     if (!unattendedRecord.isEmpty())
         QTimer::singleShot(0, &window, [&] {
-            const bool failed =
-                lastNotice != kovara::install::InstallNotice::None && lastNotice != kovara::install::InstallNotice::Upgraded;
-            window.RunUnattendedUpgrade(unattendedRecord, notice, failed);
+            window.RunUnattendedUpgrade(unattendedRecord, notice, !notice.isEmpty() && !upgraded);
         });
     std::unique_ptr<UpgradeStartupCheck> upgradeCheck;
     if (UpgradeStartupCheck::IsWanted(QSystem::GetInstance()->SettingsFilePath())) {

@@ -4,9 +4,14 @@
 #include "suite/Davrune/MailSettingsDialog.h"
 #include "suite/Davrune/UpgradeDialog.h"
 #include "suite/Davrune/UpgradeSession.h"
+#include "suite/SKVR/KVRPluginManager.h"
+#include "suite/SKVR/SiteDeviceManager.h"
 #include "ui_ShellWindow.h"
 
 #include <KovaraAC/Upgrade.h>
+#include <LXGui/LXMessageNotify.h>
+#include <LXGui/LXSingleton.h>
+
 #include <LXPluginAPI/IWidget.h>
 #include <Ostrel/QCommon.h>
 #include <Ostrel/QSystem.h>
@@ -24,6 +29,10 @@ namespace {
 
 // The operator right that the system configuration (mail settings included) needs.
 constexpr long kSystemConfigRight = 32768;
+
+// The key of the failure notice about the site file: a newer problem replaces it,
+// a clean load takes it away.
+const QString kSiteNoticeKey = QStringLiteral("site");
 
 }  // namespace
 
@@ -47,6 +56,7 @@ ShellWindow::ShellWindow(const QString& title, QWidget* parent)
     connect(ui->actionMailSettings, &QAction::triggered, this, &ShellWindow::OnMailSettings);
     ui->actionMailSettings->setEnabled(QCommon::CheckMenuRight(kSystemConfigRight));
     connect(ui->moduleList, &QListWidget::currentRowChanged, this, &ShellWindow::OnModuleSelected);
+    LXSingleton<LXMessageNotify>::Instance().SetNotificationArea(ui->noticeArea);
 }
 
 ShellWindow::~ShellWindow()
@@ -57,8 +67,10 @@ ShellWindow::~ShellWindow()
 
 int ShellWindow::LoadClientPlugins(const QString& directory)
 {
-    if (!m_plugins)
+    if (!m_plugins) {
         m_plugins = std::make_unique<ClientPluginHost>(this);
+        WatchSite(m_plugins->Manager()->GetSiteDeviceManager());
+    }
     int added = 0;
     for (const ClientPluginHost::Module& module : m_plugins->Load(directory)) {
         ui->pageStack->addWidget(module.page);
@@ -81,6 +93,47 @@ void ShellWindow::UnloadClientPlugins()
     m_pages.clear();
     ui->pageStack->setCurrentWidget(ui->welcomePage);
     m_plugins.reset();
+}
+
+void ShellWindow::WatchSite(SKVRLogic::SiteDeviceManager* site)
+{
+    connect(site, &SKVRLogic::SiteDeviceManager::SignalSiteProblem, this,
+            [this, site] { ShowSiteProblem(site); });
+    connect(site, &SKVRLogic::SiteDeviceManager::SignalSiteChanged, this, [this, site] {
+        if (!m_bSiteProblemShown || site->LastProblem() != SKVRLogic::SiteDeviceManager::Problem::None)
+            return;
+        m_bSiteProblemShown = false;
+        LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
+        notify.CloseErrorNotification(kSiteNoticeKey);
+        // The device tree follows removals only; what the mended file adds needs a reload.
+        notify.AddTextNotification(
+            tr("The site file %1 is in use again. Devices it adds are shown after System > Reload.")
+                .arg(QDir::toNativeSeparators(site->SiteFilePath())));
+    });
+    // The first load ran as the manager was made, before anyone listened.
+    if (site->LastProblem() != SKVRLogic::SiteDeviceManager::Problem::None)
+        ShowSiteProblem(site);
+}
+
+void ShellWindow::ShowSiteProblem(const SKVRLogic::SiteDeviceManager* site)
+{
+    using Problem = SKVRLogic::SiteDeviceManager::Problem;
+    const QString file = QDir::toNativeSeparators(site->SiteFilePath());
+    const QString error = site->LastProblemText();
+    QString text;
+    if (site->LastProblem() == Problem::EntriesSkipped)
+        text = tr("Some entries of the site file %1 could not be used and are not shown: %2.")
+                   .arg(file, error);
+    else if (site->HasSite())
+        text = tr("The site file %1 could not be used: %2. The devices shown are those of its "
+                  "last good version until the file is mended.")
+                   .arg(file, error);
+    else
+        text = tr("The site file %1 could not be read: %2. No devices can be shown until the file "
+                  "is mended.")
+                   .arg(file, error);
+    LXSingleton<LXMessageNotify>::Instance().AddErrorNotification(text, kSiteNoticeKey);
+    m_bSiteProblemShown = true;
 }
 
 void ShellWindow::OnModuleSelected(int row)

@@ -8,6 +8,10 @@
 
 class ClientPluginHost;
 
+namespace SKVRLogic {
+class SiteDeviceManager;
+}
+
 namespace Ui {
 class ShellWindow;
 }
@@ -65,9 +69,14 @@ private:
     // which the page has told the operator about).
     bool mayEndPages();
     void endWith(int action);
+    // A site file that cannot be used is shown as a failure notice until dismissed
+    // or until the file loads cleanly again.
+    void WatchSite(SKVRLogic::SiteDeviceManager* site);
+    void ShowSiteProblem(const SKVRLogic::SiteDeviceManager* site);
 
     std::unique_ptr<Ui::ShellWindow> ui;
     int m_exitAction;
     std::vector<QPointer<QWidget>> m_pages;  // by navigation row
     std::unique_ptr<ClientPluginHost> m_plugins;
+    bool m_bSiteProblemShown = false;
 };

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-// The translators of one language: every "<module>_<language>.qm" of a folder,
+// The translators of one language: every "<module>_<language>.qm" of a folder
+// (Qt's own "qtbase_<language>.qm" among them, or else Qt's installed one),
 // installed into the application while this object lives.
 class Translations
 {

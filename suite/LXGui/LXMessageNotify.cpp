@@ -1,5 +1,7 @@
 #include <LXGui/LXMessageNotify.h>
 
+#include "suite/LXGui/ErrorNoticeArea.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -70,14 +72,54 @@ void LXMessageNotify::AddTextNotification(const QString& strText)
     QTimer::singleShot(kShowMs, fade, [fade] { fade->start(); });
 }
 
+void LXMessageNotify::AddErrorNotification(const QString& strText, const QString& strKey)
+{
+    m_shownErrors.append(strText);
+    if (!strKey.isEmpty())
+        CloseErrorNotification(strKey);
+    // A notice drawn in a dialog would go with the dialog: the main window's place comes first.
+    if (m_area) {
+        ErrorNoticeArea::In(m_area)->Add(strText, strKey);
+        return;
+    }
+    QWidget* window = QApplication::activeWindow();
+    ErrorNoticeArea::Over(window ? window->window() : nullptr)->Add(strText, strKey);
+}
+
+void LXMessageNotify::CloseErrorNotification(const QString& strKey)
+{
+    if (strKey.isEmpty())
+        return;
+    for (QWidget* notice : ErrorNoticeArea::AllNotices()) {
+        if (ErrorNoticeArea::KeyOf(notice) == strKey)
+            static_cast<ErrorNoticeArea*>(notice->parentWidget())->Remove(notice);
+    }
+}
+
+void LXMessageNotify::SetNotificationArea(QWidget* area)
+{
+    m_area = area;
+}
+
 QStringList LXMessageNotify::ShownNotifications() const
 {
     return m_shown;
 }
 
+QStringList LXMessageNotify::ShownErrorNotifications() const
+{
+    return m_shownErrors;
+}
+
 void LXMessageNotify::ClearShownNotifications()
 {
     m_shown.clear();
+    m_shownErrors.clear();
+}
+
+QList<QWidget*> LXMessageNotify::OpenErrorNotices() const
+{
+    return ErrorNoticeArea::AllNotices();
 }
 
 QWidget* LXMessageNotify::CurrentNotice() const

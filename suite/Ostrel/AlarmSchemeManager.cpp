@@ -15,9 +15,11 @@ std::shared_ptr<AlarmSchemeManager>& Holder()
 }  // namespace
 
 AlarmSchemeManager::AlarmSchemeManager()
-    : m_store(std::make_unique<SqliteAlarmSchemeStore>(
-        QGetAbsolutePath(QStringLiteral("AlarmScheme.db"), QGetDatabaseDirPath())))
 {
+    auto store = std::make_unique<SqliteAlarmSchemeStore>(
+        QGetAbsolutePath(QStringLiteral("AlarmScheme.db"), QGetDatabaseDirPath()));
+    m_templates = store.get();
+    m_store = std::move(store);
 }
 
 AlarmSchemeManager::~AlarmSchemeManager() = default;
@@ -33,6 +35,11 @@ std::shared_ptr<AlarmSchemeManager> AlarmSchemeManager::Instance()
 IAlarmSchemeStore* AlarmSchemeManager::GetSchemeStore() const
 {
     return m_store.get();
+}
+
+IWeekTemplateStore* AlarmSchemeManager::GetTemplateStore() const
+{
+    return m_templates;
 }
 
 void AlarmSchemeManager::ReleaseInstance()

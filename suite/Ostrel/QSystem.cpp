@@ -1,5 +1,7 @@
 #include <Ostrel/QSystem.h>
 
+#include "suite/Ostrel/IniFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -107,19 +109,21 @@ bool QSystem::Load(const QString& path)
 
 bool QSystem::Save() const
 {
-    QSettings settings(m_strPath, QSettings::IniFormat);
-    settings.setValue(QLatin1String(kModeKey), m_iMode);
-    settings.setValue(QLatin1String(kLanguageKey), m_strLanguage);
-    settings.setValue(QLatin1String(kMailEnabledKey), m_bMailEnabled);
-    settings.setValue(QLatin1String(kMailEntriesKey), m_listMail);
+    // Only the values this object holds change: the operator's comments and order stay.
+    IniFile file;
+    if (!file.Load(m_strPath))
+        return false;
+    file.SetValue(QLatin1String(kModeKey), m_iMode);
+    file.SetValue(QLatin1String(kLanguageKey), m_strLanguage);
+    file.SetValue(QLatin1String(kMailEnabledKey), m_bMailEnabled);
+    file.SetValue(QLatin1String(kMailEntriesKey), m_listMail);
     QStringList rights;
     for (long right : m_listDeniedRights)
         rights.append(QString::number(right));
     // An unknown operator is not written into the file: that would make it known.
     if (m_bOperatorKnown)
-        settings.setValue(DeniedRightsKey(m_strOperator), rights);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+        file.SetValue(DeniedRightsKey(m_strOperator), rights);
+    return file.Save(m_strPath);
 }
 
 QString QSystem::SettingsFilePath() const { return m_strPath; }

@@ -32,3 +32,18 @@ int SqliteAlarmSchemeStore::SaveSchemeChanges(const SchemeSaveRequest& request,
 {
     return parser.SaveSchemeChanges(request, result);
 }
+
+int SqliteAlarmSchemeStore::LoadWeekTemplates(QList<WeekTemplate>* templates)
+{
+    return parser.LoadWeekTemplates(templates);
+}
+
+int SqliteAlarmSchemeStore::SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id)
+{
+    return parser.SaveWeekTemplate(weekTemplate, id);
+}
+
+int SqliteAlarmSchemeStore::DeleteWeekTemplate(int64_t id)
+{
+    return parser.DeleteWeekTemplate(id);
+}

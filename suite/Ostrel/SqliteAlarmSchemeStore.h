@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Ostrel/IAlarmSchemeStore.h>
+#include <Ostrel/IWeekTemplateStore.h>
 #include <Ostrel/OstrelGlobal.h>
 
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
@@ -9,7 +10,7 @@
 // interface. The store keeps a plain class (its destructor its only virtual),
 // so it is owned and forwarded to here rather than derived from the interface.
 // This is the one place that binds Ostrel to tamsic_core.
-class OSTREL_EXPORT SqliteAlarmSchemeStore final : public IAlarmSchemeStore
+class OSTREL_EXPORT SqliteAlarmSchemeStore final : public IAlarmSchemeStore, public IWeekTemplateStore
 {
 public:
     // Opens (creating when missing) the store file at the absolute path databaseFilePath.
@@ -21,6 +22,10 @@ public:
     int LoadStoredSchemes(StoredSchemes* stored) override;
     int ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes) override;
     int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result) override;
+
+    int LoadWeekTemplates(QList<WeekTemplate>* templates) override;
+    int SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id) override;
+    int DeleteWeekTemplate(int64_t id) override;
 
     // The store itself, for what the interface leaves out (its file, its state).
     AlarmSchemeDatabaseParser& Parser() { return parser; }

@@ -6,6 +6,7 @@
 #include <Wendric/CommonFun.h>
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItem>
 #include <QTreeView>
@@ -54,6 +55,12 @@ GroupTreeCtrl::GroupTreeCtrl(QWidget* parent) : QWidget(parent)
     m_view->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_view->setModel(m_filter);
     layout->addWidget(m_view, 1);
+    // Said when a search leaves nothing to show, instead of an empty tree.
+    m_noMatch = new QLabel(this);
+    m_noMatch->setObjectName(QStringLiteral("lblNoMatch"));
+    m_noMatch->setWordWrap(true);
+    m_noMatch->hide();
+    layout->addWidget(m_noMatch);
 
     connect(m_search, &QLineEdit::textChanged, this, &GroupTreeCtrl::OnSearchTextChanged);
     connect(m_view, &QTreeView::clicked, this, &GroupTreeCtrl::OnViewClicked);
@@ -151,6 +158,9 @@ void GroupTreeCtrl::OnSearchTextChanged(const QString& strText)
 {
     m_filter->SetSearchText(strText);
     FiltersChanged();
+    const bool bNothing = !strText.trimmed().isEmpty() && m_filter->rowCount() == 0;
+    m_noMatch->setText(bNothing ? tr("Nothing matches \"%1\".").arg(strText.trimmed()) : QString());
+    m_noMatch->setVisible(bNothing);
     emit SignalSearchChanged();
 }
 

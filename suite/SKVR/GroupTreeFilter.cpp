@@ -58,7 +58,7 @@ void GroupTreeFilter::AddChannelBlack(int iKind) { m_channelBlack.insert(iKind);
 
 void GroupTreeFilter::SetSearchText(const QString& strText)
 {
-    m_strSearch = strText.trimmed();
+    m_strSearch = FoldForSearch(strText.trimmed());
     Refilter();
 }
 
@@ -72,7 +72,31 @@ QVariant GroupTreeFilter::data(const QModelIndex& index, int role) const
     // A valid check state makes the view draw a box, whatever the flags say.
     if (role == Qt::CheckStateRole && !m_bCheckBox)
         return {};
+    if (role == Qt::ToolTipRole)
+        return ToolTipOf(index);
     return QSortFilterProxyModel::data(index, role);
+}
+
+QString GroupTreeFilter::ToolTipOf(const QModelIndex& index) const
+{
+    // Names are cut at the view's width: the tip gives the whole, with its device.
+    QString text = index.data(Qt::DisplayRole).toString();
+    if (index.data(RoleNodeKind).toInt() == NodeKindChannel && index.parent().isValid())
+        text = index.parent().data(Qt::DisplayRole).toString() + QStringLiteral(" \u203a ") + text;
+    const QString own = QSortFilterProxyModel::data(index, Qt::ToolTipRole).toString();
+    return own.isEmpty() ? text : text + QStringLiteral(" (") + own + QLatin1Char(')');
+}
+
+QString GroupTreeFilter::FoldForSearch(const QString& strText)
+{
+    // "Café" is found by "cafe": letters lose their accents and their case.
+    const QString decomposed = strText.normalized(QString::NormalizationForm_D);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded.append(c);
+    return folded.toCaseFolded();
 }
 
 bool GroupTreeFilter::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -108,7 +132,7 @@ bool GroupTreeFilter::ChannelPassesLists(const QModelIndex& channel) const
 
 bool GroupTreeFilter::NameMatches(const QModelIndex& index) const
 {
-    return index.data(Qt::DisplayRole).toString().contains(m_strSearch, Qt::CaseInsensitive);
+    return FoldForSearch(index.data(Qt::DisplayRole).toString()).contains(m_strSearch);
 }
 
 bool GroupTreeFilter::AcceptsSource(const QModelIndex& index) const

@@ -37,6 +37,8 @@ public:
 
     // Whether the model row passes lists and search (its device included).
     bool AcceptsSource(const QModelIndex& sourceIndex) const;
+    // A name as the search compares it: without accents, case folded.
+    static QString FoldForSearch(const QString& strText);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -45,6 +47,7 @@ private:
     bool DevicePassesLists(const QModelIndex& device) const;
     bool ChannelPassesLists(const QModelIndex& channel) const;
     bool NameMatches(const QModelIndex& index) const;
+    QString ToolTipOf(const QModelIndex& index) const;
 
     CheckHandler m_checkHandler;
     bool m_bCheckBox = false;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSet>
+#include <QTimer>
 
 #include <atomic>
 
@@ -20,6 +21,9 @@ std::atomic<int> g_liveObjects{0};
 
 // A site of thousands of devices is a few megabytes.
 constexpr qint64 kMaxSiteFileBytes = qint64(64) << 20;
+
+// How long the site file must stay unchanged before a watched change is read.
+constexpr int kSettleMs = 300;
 
 // The reference count shared by site devices and channels: the object deletes
 // itself when the last holder releases it.
@@ -134,22 +138,21 @@ QString SiteDeviceManager::DefaultSiteFilePath()
     return base + QStringLiteral("/Conf/System/Site.json");
 }
 
-bool SiteDeviceManager::Load(const QString& path)
-{
-    m_strPath = path.isEmpty() ? DefaultSiteFilePath() : path;
-    if (m_watcher && !m_watcher->files().contains(m_strPath) && QFileInfo::exists(m_strPath))
-        m_watcher->addPath(m_strPath);
+namespace {
 
-    QString error;
+// Reads and parses the file; false with error set when it cannot be used at all.
+bool ReadSite(const QString& path, SiteData& site, QString& error)
+{
     QByteArray bytes;
-    QFile file(m_strPath);
+    QFile file(path);
     // Opening a FIFO would block the GUI thread until someone writes to it, and a
     // huge file is no site: only a regular file of a sane size is read.
-    const QFileInfo info(m_strPath);
+    const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        error = QStringLiteral("not a regular file");
+        error = QCoreApplication::translate("SiteDeviceManager", "not a regular file");
     } else if (info.size() > kMaxSiteFileBytes) {
-        error = QStringLiteral("larger than %1 MiB").arg(kMaxSiteFileBytes >> 20);
+        error = QCoreApplication::translate("SiteDeviceManager", "larger than %1 MiB")
+                    .arg(kMaxSiteFileBytes >> 20);
     } else if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();
     } else {
@@ -157,15 +160,59 @@ bool SiteDeviceManager::Load(const QString& path)
         if (file.error() != QFileDevice::NoError)
             error = file.errorString();
     }
+    return error.isEmpty() && ParseSite(bytes, site, error);
+}
+
+// The first few unusable entries, and how many more there are: a notice stays readable.
+QString UnusableSummary(const QStringList& unusable)
+{
+    constexpr int kShown = 3;
+    QString text = QStringList(unusable.mid(0, kShown)).join(QStringLiteral("; "));
+    if (unusable.size() > kShown)
+        text += QCoreApplication::translate("SiteDeviceManager", " (and %n more)", nullptr,
+                                            unusable.size() - kShown);
+    return text;
+}
+
+}  // namespace
+
+bool SiteDeviceManager::Load(const QString& path)
+{
+    m_strPath = path.isEmpty() ? DefaultSiteFilePath() : path;
+    if (m_watcher && !m_watcher->files().contains(m_strPath) && QFileInfo::exists(m_strPath))
+        m_watcher->addPath(m_strPath);
+
     SiteData site;
-    if (error.isEmpty())
-        ParseSite(bytes, site, error);
-    if (!error.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("Site file %1 could not be loaded: %2")
-                                    .arg(QDir::toNativeSeparators(m_strPath), error);
+    QString error;
+    if (!ReadSite(m_strPath, site, error)) {
+        Refuse(error);
         return false;
     }
+    if (!site.unusable.isEmpty() && m_bHasSite) {
+        Refuse(UnusableSummary(site.unusable));
+        return false;
+    }
+    for (const QString& entry : qAsConst(site.unusable))
+        qWarning().noquote() << QStringLiteral("Site file: skipped %1").arg(entry);
+    m_problem = site.unusable.isEmpty() ? Problem::None : Problem::EntriesSkipped;
+    m_strProblem = UnusableSummary(site.unusable);
+    Replace(site);
+    if (m_problem != Problem::None)
+        emit SignalSiteProblem(m_strPath, m_strProblem);
+    return true;
+}
 
+void SiteDeviceManager::Refuse(const QString& strError)
+{
+    qWarning().noquote() << QStringLiteral("Site file %1 could not be loaded: %2")
+                                .arg(QDir::toNativeSeparators(m_strPath), strError);
+    m_problem = Problem::FileRefused;
+    m_strProblem = strError;
+    emit SignalSiteProblem(m_strPath, strError);
+}
+
+void SiteDeviceManager::Replace(const SiteData& site)
+{
     // Objects that callers still hold learn that their device or channel is gone.
     QSet<qint64> newDevices;
     for (const DeviceInfo& device : site.devices)
@@ -195,11 +242,11 @@ bool SiteDeviceManager::Load(const QString& path)
         m_devices.insert(device.iDevUniqueId, new SiteDevice(device, std::move(channels)));
         m_vecDeviceIds.push_back(device.iDevUniqueId);
     }
+    m_bHasSite = true;
 
     for (int64_t id : removed)
         emit SignalDeviceRemoved(id);
     emit SignalSiteChanged();
-    return true;
 }
 
 bool SiteDeviceManager::Reload()
@@ -212,11 +259,28 @@ QString SiteDeviceManager::SiteFilePath() const
     return m_strPath;
 }
 
+bool SiteDeviceManager::HasSite() const
+{
+    return m_bHasSite;
+}
+
+SiteDeviceManager::Problem SiteDeviceManager::LastProblem() const
+{
+    return m_problem;
+}
+
+QString SiteDeviceManager::LastProblemText() const
+{
+    return m_strProblem;
+}
+
 void SiteDeviceManager::SetWatchFile(bool bWatch)
 {
     if (!bWatch) {
         delete m_watcher;
         m_watcher = nullptr;
+        delete m_settle;
+        m_settle = nullptr;
         return;
     }
     if (m_watcher)
@@ -229,6 +293,12 @@ void SiteDeviceManager::SetWatchFile(bool bWatch)
     const QString folder = QFileInfo(path).absolutePath();
     if (QFileInfo(folder).isDir())
         m_watcher->addPath(folder);
+    // A copy truncates the file before it writes it, an editor may remove it before
+    // renaming the new one into place: read once the changes have settled.
+    m_settle = new QTimer(this);
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(kSettleMs);
+    connect(m_settle, &QTimer::timeout, this, [this] { Reload(); });
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &SiteDeviceManager::OnFileChanged);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
             &SiteDeviceManager::OnFileChanged);
@@ -236,9 +306,7 @@ void SiteDeviceManager::SetWatchFile(bool bWatch)
 
 void SiteDeviceManager::OnFileChanged()
 {
-    if (!QFileInfo::exists(m_strPath))
-        return;
-    Reload();
+    m_settle->start();
 }
 
 std::vector<int64_t> SiteDeviceManager::GetDeviceIds() const

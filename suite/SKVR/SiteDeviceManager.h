@@ -8,11 +8,13 @@
 #include <QString>
 
 class QFileSystemWatcher;
+class QTimer;
 
 namespace SKVRLogic {
 
 class SiteDevice;
 class SiteChannel;
+struct SiteData;
 
 // The device manager on a site file (JSON):
 //   { "devices": [ { "id": 1001, "name": "Main Entrance", "type": 12,
@@ -21,18 +23,44 @@ class SiteChannel;
 //                                    "index": 0, "kind": 6, "available": true } ] } ] }
 // Ids are positive 64-bit integers, unique across devices and across channels
 // (a number, or a decimal string for values beyond 2^53); "available" defaults to
-// true. An entry without a usable id, or repeating one, is skipped with a log line.
+// true. An entry without a usable id, repeating one, or with a field of the wrong
+// kind is unusable (SiteParser.h).
 //
-// Load: a file that cannot be read or parsed gives one warning line and leaves the
-// site as it was (empty before the first successful load), so a half-written file
-// never makes devices vanish. A successful load replaces the site and emits
-// SignalDeviceRemoved for each device no longer in it, then SignalSiteChanged.
+// Contract: a damaged or unreadable site file never makes devices vanish.
+// - A load that reads and parses the file, with every entry usable, replaces the
+//   site: SignalDeviceRemoved for each device no longer in it, then
+//   SignalSiteChanged. A site file listing no device at all ("devices": []) is
+//   such a load: it removes every device.
+// - A file that cannot be read or parsed is refused whole: the site stays as it
+//   was (empty before the first load), no signal but SignalSiteProblem, one
+//   warning line, and the load answers false.
+// - A file with any unusable entry is refused whole in the same way once a site is
+//   loaded: a reload must not turn an entry mistyped in an editor into a removed
+//   device (whose schemes the event page would then drop and disarm).
+// - Before any site is loaded there is nothing to keep: the first load of a file
+//   with unusable entries takes the usable ones (SignalSiteChanged, true), logs a
+//   "Site file: skipped ..." line for each entry left out, and reports them with
+//   SignalSiteProblem.
+// - SignalSiteProblem(file, error) carries the file's path and what is wrong, in
+//   the operator's language (for a notice); LastProblem() and LastProblemText()
+//   answer the same for the last load, so that a window made after the first
+//   load can still show it. A clean load clears them.
+// - While watched, changes on disk are read once they have settled (a short
+//   quiet time), so an editor's half-written file is seldom seen at all.
 // int64_t is registered as a meta-type, so these signals may be queued.
 class SKVR_EXPORT SiteDeviceManager : public QObject, public IDeviceManager
 {
     Q_OBJECT
 
 public:
+    // What the last load found wrong with the site file.
+    enum class Problem {
+        None,            // the file was loaded as it stands
+        EntriesSkipped,  // first load: the usable entries were taken, the others left out
+        FileRefused,     // the file was not used; the site is as before
+    };
+    Q_ENUM(Problem)
+
     explicit SiteDeviceManager(QObject* parent = nullptr);
     ~SiteDeviceManager() override;
 
@@ -46,6 +74,11 @@ public:
     QString SiteFilePath() const;
     // Reloads by itself whenever the site file changes on disk.
     void SetWatchFile(bool bWatch);
+    // Whether a site was ever loaded (false: the site is empty because the file
+    // has not been usable yet).
+    bool HasSite() const;
+    Problem LastProblem() const;
+    QString LastProblemText() const;
 
     std::vector<int64_t> GetDeviceIds() const override;
     int GetDeviceInfo(int64_t iDevUniqueId, DeviceInfo& info) const override;
@@ -61,16 +94,23 @@ public:
 signals:
     void SignalDeviceRemoved(int64_t iDevUniqueId);
     void SignalSiteChanged();
+    void SignalSiteProblem(const QString& strFile, const QString& strError);
 
 private:
     void OnFileChanged();
     void ReleaseSite();
+    void Refuse(const QString& strError);
+    void Replace(const SiteData& site);
 
     QString m_strPath;
     std::vector<int64_t> m_vecDeviceIds;
     QHash<qint64, SiteDevice*> m_devices;    // one reference each
     QHash<qint64, SiteChannel*> m_channels;  // one reference each
     QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_settle = nullptr;
+    bool m_bHasSite = false;
+    Problem m_problem = Problem::None;
+    QString m_strProblem;
 };
 
 }  // namespace SKVRLogic

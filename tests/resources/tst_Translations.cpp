@@ -1,11 +1,17 @@
 // The Simplified Chinese translations are complete: every module with an English
 // translation file has a Chinese one, and every text in it is translated, keeps
 // its place markers (%1, %n) and its mnemonic, so that no operator sees an English
-// text or a broken message in a Chinese client.
+// text or a broken message in a Chinese client. Qt's own texts, the standard
+// buttons of message boxes and dialogs, are shipped and loaded with ours.
 
+#include "suite/Davrune/Translations.h"
+
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -71,6 +77,8 @@ private slots:
     void everyModuleHasChinese();
     void chineseIsComplete_data();
     void chineseIsComplete();
+    void standardButtonsAreChinese_data();
+    void standardButtonsAreChinese();
 };
 
 void tst_Translations::everyModuleHasChinese()
@@ -111,5 +119,38 @@ void tst_Translations::chineseIsComplete()
     QCOMPARE(faults, QStringList());
 }
 
-QTEST_GUILESS_MAIN(tst_Translations)
+// The unsaved-changes question (Save / Discard / Cancel) and every dialog's OK, as
+// the main form loads the application folder's translations for zh_cn.
+void tst_Translations::standardButtonsAreChinese_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Save") << int(QMessageBox::Save) << QStringLiteral("保存");
+    QTest::newRow("Discard") << int(QMessageBox::Discard) << QStringLiteral("丢弃");
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << QStringLiteral("取消");
+    QTest::newRow("OK") << int(QMessageBox::Ok) << QStringLiteral("确定");
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << QStringLiteral("是(&Y)");
+    QTest::newRow("No") << int(QMessageBox::No) << QStringLiteral("否(&N)");
+    QTest::newRow("Close") << int(QMessageBox::Close) << QStringLiteral("关闭");
+}
+
+void tst_Translations::standardButtonsAreChinese()
+{
+    QFETCH(int, button);
+    QFETCH(QString, text);
+
+    const Translations translations(QStringLiteral(APP_TRANSLATIONS_DIR), QStringLiteral("zh_cn"));
+    QVERIFY2(translations.loadedFiles().contains(QStringLiteral("qtbase_zh_cn.qm")),
+             qPrintable(translations.loadedFiles().join(QStringLiteral(", "))));
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Kovara-AC"), QStringLiteral("?"),
+                    QMessageBox::StandardButtons(button));
+    QVERIFY(box.button(QMessageBox::StandardButton(button)));
+    QCOMPARE(box.button(QMessageBox::StandardButton(button))->text(), text);
+    const QDialogButtonBox buttons{QDialogButtonBox::StandardButtons(button)};
+    QCOMPARE(buttons.button(QDialogButtonBox::StandardButton(button))->text(), text);
+}
+
+QTEST_MAIN(tst_Translations)
 #include "tst_Translations.moc"

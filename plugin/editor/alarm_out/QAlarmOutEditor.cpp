@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QStandardItem>
+#include <QStyle>
 
 namespace {
 
@@ -46,6 +47,11 @@ QAlarmOutEditor::QAlarmOutEditor(QWidget* parent)
     m_validator = new QIntValidator(AlarmOutLink::MinTime, AlarmOutLink::MaxTime, ui->edtTime);
     ui->edtTime->setValidator(m_validator);
     ui->edtTime->setToolTip(QStringLiteral("%1s - 43200s").arg(AlarmOutLink::MinTime));
+    // The allowed range is in sight, not only in the tooltip.
+    ui->edtTime->setPlaceholderText(QStringLiteral("%1-%2").arg(AlarmOutLink::MinTime).arg(AlarmOutLink::MaxTime));
+    ui->label_3->setText(tr("seconds (%1 to %2)").arg(AlarmOutLink::MinTime).arg(AlarmOutLink::MaxTime));
+    ui->edtTime->setAccessibleName(tr("Seconds the output stays on"));
+    ui->btnAutoOpen->setAccessibleName(tr("Open automatically"));
     ui->edtTime->installEventFilter(this);
 
     connect(m_tree, &SKVRComponent::GroupTreeCtrl::SignalChecked, this,
@@ -91,6 +97,7 @@ void QAlarmOutEditor::ShowLink(const AlarmOutLink& link)
 {
     ui->btnAutoOpen->setToggle(link.bAutoOpen);
     ui->edtTime->setText(QString::number(link.Time));
+    ShowTimeRefused(false, link.Time);
 }
 
 bool QAlarmOutEditor::IsUsable(const QStandardItem* item) const
@@ -229,10 +236,26 @@ void QAlarmOutEditor::OnTimeEdited()
         return;
     QString strText = ui->edtTime->text();
     int iPos = 0;
-    if (m_validator->validate(strText, iPos) == QValidator::Acceptable && it->Time != strText.toInt()) {
+    const bool bAcceptable = m_validator->validate(strText, iPos) == QValidator::Acceptable;
+    // Until the text is a duration the output takes, the field says so in red and
+    // the output keeps the value it had.
+    ShowTimeRefused(!bAcceptable, it->Time);
+    if (bAcceptable && it->Time != strText.toInt()) {
         it->Time = strText.toInt();
         emit SignalTimeEdited();
     }
+}
+
+void QAlarmOutEditor::ShowTimeRefused(bool bRefused, int iKept)
+{
+    ui->edtTime->setProperty("refused", bRefused);
+    ui->edtTime->style()->unpolish(ui->edtTime);
+    ui->edtTime->style()->polish(ui->edtTime);
+    ui->edtTime->setToolTip(bRefused ? tr("Enter %1 to %2 seconds. The output keeps %3 s until then.")
+                                           .arg(AlarmOutLink::MinTime)
+                                           .arg(AlarmOutLink::MaxTime)
+                                           .arg(iKept)
+                                     : QStringLiteral("%1s - 43200s").arg(AlarmOutLink::MinTime));
 }
 
 bool QAlarmOutEditor::eventFilter(QObject* watched, QEvent* event)
@@ -242,8 +265,17 @@ bool QAlarmOutEditor::eventFilter(QObject* watched, QEvent* event)
         QString strText = ui->edtTime->text();
         int iPos = 0;
         if (it != m_links.constEnd() &&
-            m_validator->validate(strText, iPos) != QValidator::Acceptable)
+            m_validator->validate(strText, iPos) != QValidator::Acceptable) {
+            // Said aloud, so nobody leaves believing the typed value was taken.
+            LXSingleton<LXMessageNotify>::Instance().AddTextNotification(
+                tr("%1 is not from %2 to %3 seconds: the output keeps %4 s.")
+                    .arg(strText.isEmpty() ? tr("An empty duration") : strText)
+                    .arg(AlarmOutLink::MinTime)
+                    .arg(AlarmOutLink::MaxTime)
+                    .arg(it->Time));
             ui->edtTime->setText(QString::number(it->Time));
+            ShowTimeRefused(false, it->Time);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -70,6 +70,8 @@ private:
     // Shows a link's setting in the panel.
     void ShowLink(const AlarmOutLink& link);
     bool IsUsable(const QStandardItem* item) const;
+    // Frames the duration red while its text is no duration the output takes.
+    void ShowTimeRefused(bool bRefused, int iKept);
     // Takes back the tick of an output that cannot be linked now, and says why.
     void RefuseTick(QStandardItem* item);
 

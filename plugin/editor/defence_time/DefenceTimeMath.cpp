@@ -225,6 +225,17 @@ int RulerLabelX(int iHour, int iBarWidth, int iTextWidth)
     return x;
 }
 
+int RulerLabelStep(int iBarWidth, int iTextWidth)
+{
+    constexpr int kGap = 4;
+    for (int step : {1, 2, 3, 4, 6, 12}) {
+        // Label centres lie step hours apart; two half labels and a gap must fit.
+        if (step * iBarWidth / HoursPerDay >= iTextWidth + kGap)
+            return step;
+    }
+    return 12;
+}
+
 int DayIndexFromObjectName(const QString& strName)
 {
     if (strName.isEmpty())

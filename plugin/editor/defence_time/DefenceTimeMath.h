@@ -153,6 +153,9 @@ int RulerHalfHourTickX(int iHalfHour, int iBarWidth);
 int RulerLabelX(int iHour, int iBarWidth, int iTextWidth);
 // Below this bar width the ruler draws nothing: the labels would collide.
 constexpr int RulerMinBarWidth = 201;
+// Every how many hours the ruler writes a label, so that labels iTextWidth wide
+// (the widest, "24") keep a gap between them: 1, 2, 3, 4, 6 or 12.
+int RulerLabelStep(int iBarWidth, int iTextWidth);
 
 // --- Day editors ---------------------------------------------------------------
 

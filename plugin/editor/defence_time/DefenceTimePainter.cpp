@@ -37,10 +37,29 @@ void PaintPreview(QPainter& painter, const DragState& preview, int iWidth, int i
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+void PaintKeyOverlay(QPainter& painter, const KeyOverlay& keys, int iWidth, int iHeight)
+{
+    if (!keys.bFocused)
+        return;
+    if (keys.bSelection) {
+        const int x0 = SecondToPixel(keys.selection.iLo, iWidth);
+        const int x1 = SecondToPixel(keys.selection.iHi, iWidth);
+        painter.fillRect(x0, 0, x1 - x0, iHeight, QColor(77, 166, 255, 110));
+    }
+    // The frame and the cursor in the skin's focus blue, two pixels so they read
+    // over armed green and empty alike.
+    painter.setPen(QPen(QColor(QStringLiteral("#4DA6FF")), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(1, 1, iWidth - 2, iHeight - 2));
+    const int x = std::min(SecondToPixel(keys.iCursorSecond, iWidth), iWidth - 2);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLine(x, 0, x, iHeight - 1);
+}
+
 }  // namespace
 
 void PaintDayBar(QPainter& painter, const QSize& size, const AlarmDefenceTime_t& periods,
-                 const DragState& preview, const DayBarColours& colours)
+                 const DragState& preview, const DayBarColours& colours, const KeyOverlay& keys)
 {
     if (size.isEmpty())
         return;
@@ -60,6 +79,7 @@ void PaintDayBar(QPainter& painter, const QSize& size, const AlarmDefenceTime_t&
             const int x = BarHourLineX(hour, width);
             imagePainter.drawLine(x, 0, x, height - 1);
         }
+        PaintKeyOverlay(imagePainter, keys, width, height);
     }
     painter.drawImage(0, 0, image);
 }
@@ -86,11 +106,17 @@ void PaintRuler(QPainter& painter, const QSize& size, const QFont& font, bool bE
         painter.drawLine(x, bottom - 2, x, bottom);
     }
     QFont labelFont = font;
-    labelFont.setPointSize(9);
+    labelFont.setPointSize(8);
     painter.setFont(labelFont);
     painter.setPen(bEnabled ? colours.label : colours.labelDisabled);
     const QFontMetrics metrics(labelFont);
+    const int step = RulerLabelStep(barWidth, metrics.horizontalAdvance(QStringLiteral("24")));
     for (int hour = 0; hour <= HoursPerDay; ++hour) {
+        if (hour % step != 0 && hour != HoursPerDay)
+            continue;
+        // The last label before 24 steps aside when it would touch it.
+        if (hour != HoursPerDay && hour + step > HoursPerDay && HoursPerDay - hour < step)
+            continue;
         const QString text = QString::number(hour);
         const int textWidth = metrics.horizontalAdvance(text);
         painter.drawText(RulerLabelX(hour, barWidth, textWidth), 10, text);

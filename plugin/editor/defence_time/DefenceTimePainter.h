@@ -25,22 +25,37 @@ inline DayBarColours DisarmedColours()
     return DayBarColours{QColor(QStringLiteral("#5E6B5C")), QColor(QStringLiteral("#8A949E"))};
 }
 
-// Paints a bar of the given size: the periods widened to whole cells, the preview
-// of a running drag (drawn filled, or erased to show the bar's background), and
-// the 25 hour lines. preview is ignored unless it is dragging.
-void PaintDayBar(QPainter& painter, const QSize& size, const AlarmDefenceTime_t& periods,
-                 const DefenceTimeMath::DragState& preview, const DayBarColours& colours);
+// What the keyboard shows on a focused bar: a frame, the cursor's line, and the
+// selection.
+struct KeyOverlay
+{
+    bool bFocused = false;
+    int iCursorSecond = 0;
+    bool bSelection = false;
+    DefenceTimeMath::SecondRange selection;
+};
 
+// Paints a bar of the given size: the periods widened to whole cells, the preview
+// of a running drag (drawn filled, or erased to show the bar's background), the
+// 25 hour lines, and the keyboard's marks when the bar has the focus. preview is
+// ignored unless it is dragging.
+void PaintDayBar(QPainter& painter, const QSize& size, const AlarmDefenceTime_t& periods,
+                 const DefenceTimeMath::DragState& preview, const DayBarColours& colours,
+                 const KeyOverlay& keys = KeyOverlay());
+
+// Ticks light on the dark page, with a darker line beside each so they read as
+// engraved.
 struct RulerColours
 {
-    QColor tickDark{QStringLiteral("#000000")};
-    QColor tickLight{QStringLiteral("#414141")};
+    QColor tickDark{QStringLiteral("#9AA7B7")};
+    QColor tickLight{QStringLiteral("#3B4D66")};
     QColor label{QStringLiteral("#DDDDDD")};
     QColor labelDisabled{QStringLiteral("#787878")};
 };
 
 // Paints the hour ruler: hour and half-hour ticks along the bottom edge, each a
-// dark line with a light one beside it, and the labels 0 to 24 at 9 points.
+// light line with a dark one beside it, and labels at 8 points for as many hours
+// as have room (every hour, or every second, third ... hour; 24 always).
 void PaintRuler(QPainter& painter, const QSize& size, const QFont& font, bool bEnabled,
                 const RulerColours& colours);
 

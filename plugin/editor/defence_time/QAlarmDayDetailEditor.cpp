@@ -156,6 +156,10 @@ QTimeEdit* QAlarmDayDetailEditor::EndField(int iRow) const
 
 void QAlarmDayDetailEditor::OnBtnOkClicked()
 {
+    // A time still being typed is finished (or refused) as the field loses the
+    // focus: OK then reads what the field shows, never a half-typed text.
+    if (QWidget* focus = focusWidget())
+        focus->clearFocus();
     if (m_iUnshownPeriods == 0 && CheckInput())
         accept();
     else

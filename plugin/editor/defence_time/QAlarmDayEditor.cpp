@@ -1,12 +1,19 @@
 #include "plugin/editor/defence_time/QAlarmDayEditor.h"
 
+#include "plugin/editor/SchemeClipboard.h"
 #include "plugin/editor/defence_time/QAlarmDayDetailEditor.h"
+#include "schemes/model/SchemeSummary.h"
 #include "ui_QAlarmDayEditor.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolTip>
+
+#include <algorithm>
 
 using namespace Tamsic::DefenceTimeMath;
 
@@ -37,6 +44,13 @@ QAlarmDayEditor::QAlarmDayEditor(QWidget* parent)
 
     ui->setupUi(this);
     ui->wndDisplay->installEventFilter(this);
+    // The bar takes the focus by Tab and by click, so the keyboard can edit it.
+    ui->wndDisplay->setFocusPolicy(Qt::StrongFocus);
+    ui->wndDisplay->setToolTip(
+        tr("Drag to arm a stretch; a stroke that starts on armed time disarms instead.\n"
+           "Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or "
+           "disarms what is all armed), Delete disarms, Up and Down go to the next day."));
+    ui->btnDetail->setAccessibleName(tr("Type the periods"));
 
     connect(ui->btnDetail, &QPushButton::clicked, this, &QAlarmDayEditor::OnDetail);
     connect(this, &QAlarmDayEditor::SignalInternalShowTip, this, &QAlarmDayEditor::OnShowTip,
@@ -52,6 +66,26 @@ void QAlarmDayEditor::SetDefenceTime(const AlarmDefenceTime_t& periods)
 {
     m_periods = periods;
     UpdateBar();
+}
+
+int QAlarmDayEditor::Day() const
+{
+    return DayIndexFromObjectName(objectName());
+}
+
+void QAlarmDayEditor::SetCursorCell(int iCell)
+{
+    m_key.iCell = std::max(0, std::min(CellsPerDay, iCell));
+    m_key.iAnchor = -1;
+    UpdateBar();
+}
+
+void QAlarmDayEditor::UpdateAccessibleText()
+{
+    // A screen reader reads the bar as the day and its armed time.
+    const QString text = Day() >= 0 ? SchemeSummary::SpokenDayText(Day(), m_periods) : QString();
+    if (ui->wndDisplay->accessibleName() != text)
+        ui->wndDisplay->setAccessibleName(text);
 }
 
 void QAlarmDayEditor::GetDefenceTime(AlarmDefenceTime_t& periods) const
@@ -95,6 +129,7 @@ QWidget* QAlarmDayEditor::Display() const
 
 void QAlarmDayEditor::UpdateBar()
 {
+    UpdateAccessibleText();
     ui->wndDisplay->update();
 }
 
@@ -175,9 +210,18 @@ bool QAlarmDayEditor::eventFilter(QObject* watched, QEvent* event)
             OnBarRelease(mouse->pos().x());
         return true;
     }
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
     case QEvent::KeyPress:
+        // Keys the bar does not use (Tab among them) go on, so the focus can move.
+        return OnBarKey(static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        UpdateBar();
+        return false;
+    case QEvent::ContextMenu:
+        if (bEnabled)
+            OnBarMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    case QEvent::Wheel:
     case QEvent::KeyRelease:
         return true;
     default:
@@ -190,8 +234,98 @@ bool QAlarmDayEditor::eventFilter(QObject* watched, QEvent* event)
 void QAlarmDayEditor::PaintBar()
 {
     QPainter painter(ui->wndDisplay);
+    Tamsic::DefenceTimePainter::KeyOverlay keys;
+    keys.bFocused = ui->wndDisplay->hasFocus();
+    keys.iCursorSecond = CellSecond(m_key.iCell);
+    keys.bSelection = m_key.iAnchor >= 0 && m_key.iAnchor != m_key.iCell;
+    keys.selection = KeyRange(m_key);
     Tamsic::DefenceTimePainter::PaintDayBar(painter, ui->wndDisplay->size(), m_periods,
-                                            PreviewDrag(), m_colours);
+                                            PreviewDrag(), m_colours, keys);
+}
+
+bool QAlarmDayEditor::OnBarKey(const QKeyEvent* event)
+{
+    if (!ui->wndDisplay->isEnabled())
+        return false;
+    if (event->matches(QKeySequence::Copy)) {
+        CopyDay();
+        return true;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        PasteDay(DayBitFromObjectName(objectName()));
+        return true;
+    }
+    const bool bShift = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        m_key = MoveCursor(m_key, CursorMove::Left, bShift);
+        break;
+    case Qt::Key_Right:
+        m_key = MoveCursor(m_key, CursorMove::Right, bShift);
+        break;
+    case Qt::Key_Home:
+        m_key = MoveCursor(m_key, CursorMove::Home, bShift);
+        break;
+    case Qt::Key_End:
+        m_key = MoveCursor(m_key, CursorMove::End, bShift);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        KeyStroke(KeyEdit::Toggle);
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        KeyStroke(KeyEdit::Disarm);
+        return true;
+    case Qt::Key_Up:
+        emit SignalFocusNeighbour(this, -1);
+        return true;
+    case Qt::Key_Down:
+        emit SignalFocusNeighbour(this, 1);
+        return true;
+    default:
+        return false;
+    }
+    UpdateBar();
+    return true;
+}
+
+void QAlarmDayEditor::KeyStroke(KeyEdit edit)
+{
+    m_drag = KeyEditDrag(m_periods, m_key, edit);
+    m_drag.bDragging = false;
+    emit SignalEditStart(this);
+    emit SignalEditReady(this);
+    UpdateBar();
+}
+
+void QAlarmDayEditor::CopyDay()
+{
+    Tamsic::SchemeClipboard::Put(Tamsic::SchemeClipboard::DayData(Day(), m_periods));
+}
+
+void QAlarmDayEditor::PasteDay(int iDays)
+{
+    const Tamsic::SchemeClipboard::Content content = Tamsic::SchemeClipboard::Read();
+    if (content.kind != Tamsic::SchemeClipboard::Kind::Day || iDays == 0)
+        return;
+    emit SignalPasteDays(iDays, content.day);
+}
+
+void QAlarmDayEditor::OnBarMenu(const QPoint& point)
+{
+    constexpr int kWeekdays = 0x3E;  // Monday to Friday
+    QMenu menu(this);
+    menu.addAction(tr("Copy day"), this, &QAlarmDayEditor::CopyDay, QKeySequence::Copy);
+    const bool bDay = Tamsic::SchemeClipboard::Read().kind == Tamsic::SchemeClipboard::Kind::Day;
+    menu.addAction(tr("Paste day"), this, [this] { PasteDay(DayBitFromObjectName(objectName())); },
+                   QKeySequence::Paste)
+        ->setEnabled(bDay);
+    menu.addAction(tr("Paste to weekdays"), this, [this] { PasteDay(kWeekdays); })->setEnabled(bDay);
+    menu.addAction(tr("Paste to all days"), this, [this] { PasteDay(AlarmDefenceTime::AllDaysMask); })
+        ->setEnabled(bDay);
+    menu.exec(point);
 }
 
 void QAlarmDayEditor::OnBarPress(int iX)

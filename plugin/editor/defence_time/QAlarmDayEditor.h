@@ -6,6 +6,8 @@
 #include <AlarmScheme/AlarmDefenceTime.h>
 
 #include <QCursor>
+
+class QKeyEvent;
 #include <QPointer>
 #include <QWidget>
 
@@ -14,10 +16,13 @@ class QAlarmDayEditor;
 }
 
 // One day bar of the weekly editor: shows the day's periods and turns drags on
-// its bar `wndDisplay` into drawing or erasing whole quarter hours. The bar only
-// routes events; the arithmetic lives in DefenceTimeMath. Applying a finished drag
-// is left to whoever listens to SignalEditReady (the weekly editor), because a drag
-// on linked days must change all of them or none.
+// its bar `wndDisplay` into drawing or erasing whole quarter hours. The keyboard
+// does the same on a focused bar (arrows move a cursor by quarter hours, Shift
+// selects, Space arms or disarms, Delete disarms, Up and Down go to the next day);
+// Ctrl+C and Ctrl+V and the context menu copy and paste the day. The bar only
+// routes events; the arithmetic lives in DefenceTimeMath. Applying a finished
+// stroke is left to whoever listens to SignalEditReady (the weekly editor),
+// because a stroke on linked days must change all of them or none.
 class QAlarmDayEditor : public QWidget
 {
     Q_OBJECT
@@ -42,6 +47,11 @@ public:
     bool ApplyEdit(bool bTestOnly);
 
     const Tamsic::DefenceTimeMath::DragState& Drag() const { return m_drag; }
+    const Tamsic::DefenceTimeMath::KeyCursor& Cursor() const { return m_key; }
+    // Puts the keyboard cursor on a grid line (kept when Up or Down moves to another day).
+    void SetCursorCell(int iCell);
+    // The day of the week this bar shows, 0 = Sunday; -1 without one.
+    int Day() const;
     QWidget* Display() const;
     // Schedules a repaint of the bar.
     void UpdateBar();
@@ -58,6 +68,10 @@ signals:
     // the other days it named) its periods.
     void SignalDetailApplied(QAlarmDayEditor* editor);
     void SignalInternalShowTip(QPoint point, QString text);
+    // Up or Down on a focused bar: the previous (-1) or next (+1) day wants the focus.
+    void SignalFocusNeighbour(QAlarmDayEditor* editor, int iStep);
+    // A day pasted from the clipboard onto the days of the mask.
+    void SignalPasteDays(int iDays, AlarmDefenceTime_t periods);
 
 public slots:
     void OnDetail();
@@ -68,6 +82,13 @@ protected:
 
 private:
     void PaintBar();
+    bool OnBarKey(const QKeyEvent* event);
+    void OnBarMenu(const QPoint& point);
+    // A stroke the keyboard makes: the same signals a drag sends.
+    void KeyStroke(Tamsic::DefenceTimeMath::KeyEdit edit);
+    void CopyDay();
+    void PasteDay(int iDays);
+    void UpdateAccessibleText();
     void OnBarPress(int iX);
     void OnBarMove(int iX, bool bLeftHeld);
     void OnBarRelease(int iX);
@@ -78,6 +99,7 @@ private:
     Ui::QAlarmDayEditor* ui;
     AlarmDefenceTime_t m_periods;
     Tamsic::DefenceTimeMath::DragState m_drag;
+    Tamsic::DefenceTimeMath::KeyCursor m_key;
     QPointer<QAlarmDayEditor> m_editSource;
     Tamsic::DefenceTimePainter::DayBarColours m_colours;
     QCursor m_drawCursor;

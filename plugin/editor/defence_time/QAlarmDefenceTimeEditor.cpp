@@ -2,9 +2,12 @@
 
 #include "plugin/editor/defence_time/QAlarmDayEditor.h"
 #include "plugin/editor/defence_time/QAlarmDayItem.h"
+#include "plugin/editor/SchemeClipboard.h"
+#include "schemes/model/SchemeSummary.h"
 #include "ui_QAlarmDefenceTimeEditor.h"
 
 #include <QEvent>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -31,6 +34,10 @@ QAlarmDefenceTimeEditor::QAlarmDefenceTimeEditor(QWidget* parent)
                 &QAlarmDefenceTimeEditor::OnEditReady);
         connect(editor, &QAlarmDayEditor::SignalDetailApplied, this,
                 &QAlarmDefenceTimeEditor::SignalWeekEdited);
+        connect(editor, &QAlarmDayEditor::SignalFocusNeighbour, this,
+                &QAlarmDefenceTimeEditor::OnFocusNeighbour);
+        connect(editor, &QAlarmDayEditor::SignalPasteDays, this,
+                &QAlarmDefenceTimeEditor::OnPasteDays);
         connect(locks[day], &QAbstractButton::clicked, this, &QAlarmDefenceTimeEditor::OnBtnClicked);
     }
     connect(ui->btnAll, &QAbstractButton::clicked, this, &QAlarmDefenceTimeEditor::OnBtnClicked);
@@ -38,6 +45,17 @@ QAlarmDefenceTimeEditor::QAlarmDefenceTimeEditor(QWidget* parent)
     // The ruler follows the Sunday bar, whose size the layout decides.
     ui->editor0->installEventFilter(this);
     PlaceRuler();
+
+    // The week's title copies and pastes the whole week.
+    ui->label->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->label, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        OnWeekMenu(ui->label->mapToGlobal(point));
+    });
+    ui->label->setToolTip(tr("Right-click to copy or paste the whole week."));
+    connect(ui->btnTemplates, &QAbstractButton::clicked, this, [this] {
+        emit SignalTemplatesMenu(ui->btnTemplates->mapToGlobal(QPoint(0, ui->btnTemplates->height())));
+    });
+    DescribeLocks();
 }
 
 QAlarmDefenceTimeEditor::~QAlarmDefenceTimeEditor()
@@ -78,6 +96,68 @@ void QAlarmDefenceTimeEditor::OnCopySettingToOthers(int iDays, AlarmDefenceTime_
     for (int day : AlarmDefenceTime::DaysOfMask(iDays))
         if (QAlarmDayEditor* editor = DayEditor(day))
             editor->SetDefenceTime(periods);
+}
+
+void QAlarmDefenceTimeEditor::OnFocusNeighbour(QAlarmDayEditor* editor, int iStep)
+{
+    const int day = editor ? editor->Day() : -1;
+    QAlarmDayEditor* next = DayEditor(day + iStep);
+    if (day < 0 || !next)
+        return;
+    next->SetCursorCell(editor->Cursor().iCell);
+    next->Display()->setFocus(Qt::OtherFocusReason);
+}
+
+void QAlarmDefenceTimeEditor::OnPasteDays(int iDays, AlarmDefenceTime_t periods)
+{
+    for (int day : AlarmDefenceTime::DaysOfMask(iDays))
+        if (QAlarmDayEditor* editor = DayEditor(day))
+            editor->SetDefenceTime(periods);
+    emit SignalWeekEdited();
+}
+
+void QAlarmDefenceTimeEditor::OnWeekMenu(const QPoint& point)
+{
+    QMenu menu(this);
+    menu.addAction(tr("Copy week"), this, &QAlarmDefenceTimeEditor::CopyWeek);
+    menu.addAction(tr("Paste week"), this, &QAlarmDefenceTimeEditor::PasteWeek)
+        ->setEnabled(Tamsic::SchemeClipboard::Read().kind == Tamsic::SchemeClipboard::Kind::Week);
+    menu.exec(point);
+}
+
+void QAlarmDefenceTimeEditor::CopyWeek()
+{
+    AlarmDefenceWeek week;
+    GetDefenceTime(&week);
+    Tamsic::SchemeClipboard::Put(Tamsic::SchemeClipboard::WeekData(week));
+}
+
+void QAlarmDefenceTimeEditor::PasteWeek()
+{
+    const Tamsic::SchemeClipboard::Content content = Tamsic::SchemeClipboard::Read();
+    if (content.kind != Tamsic::SchemeClipboard::Kind::Week)
+        return;
+    SetDefenceTime(&content.week);
+    emit SignalWeekEdited();
+}
+
+void QAlarmDefenceTimeEditor::DescribeLocks()
+{
+    // The padlock links its day: a stroke on one linked day changes every linked day.
+    for (int day = 0; day < m_days.size(); ++day) {
+        QAbstractButton* lock = m_days.at(day).lock;
+        const QString name = SchemeSummary::LongDayName(day);
+        lock->setToolTip(lock->isChecked()
+                             ? tr("%1 is linked: a stroke on any linked day changes all of them. "
+                                  "Click to unlink.")
+                                   .arg(name)
+                             : tr("Link %1 with other days, so that one stroke changes all "
+                                  "linked days.")
+                                   .arg(name));
+        lock->setAccessibleName(tr("Link %1").arg(name));
+    }
+    ui->btnAll->setToolTip(tr("Link or unlink every day."));
+    ui->btnAll->setAccessibleName(tr("Link every day"));
 }
 
 void QAlarmDefenceTimeEditor::OnEditStart(QAlarmDayEditor* editor)
@@ -128,11 +208,13 @@ void QAlarmDefenceTimeEditor::OnBtnClicked()
     if (sender() == ui->btnAll) {
         for (const DayRow& row : qAsConst(m_days))
             row.lock->setChecked(ui->btnAll->isChecked());
+        DescribeLocks();
         return;
     }
     const bool bAllLinked = std::all_of(m_days.cbegin(), m_days.cend(),
                                         [](const DayRow& row) { return row.lock->isChecked(); });
     ui->btnAll->setChecked(bAllLinked);
+    DescribeLocks();
 }
 
 bool QAlarmDefenceTimeEditor::eventFilter(QObject* watched, QEvent* event)

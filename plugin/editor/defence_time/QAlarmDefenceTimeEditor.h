@@ -2,6 +2,7 @@
 
 #include <AlarmScheme/AlarmDefenceTime.h>
 
+#include <QPoint>
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
@@ -35,11 +36,16 @@ public:
     QAlarmDayItem* Ruler() const { return m_ruler; }
     // Greys the week while the event is disarmed (it stays editable).
     void SetArmed(bool bArmed);
+    // The whole week to and from the clipboard, as the week title's menu does.
+    void CopyWeek();
+    void PasteWeek();
 
 signals:
     // The operator changed the week: a stroke (on every linked day at once) or the
     // detail dialog's OK. Setting a week from code says nothing.
     void SignalWeekEdited();
+    // The week templates button: the owner shows what templates offer there.
+    void SignalTemplatesMenu(QPoint globalPos);
 
 public slots:
     void OnCopySettingToOthers(int iDays, AlarmDefenceTime_t periods);
@@ -47,6 +53,8 @@ public slots:
     void OnEditing(QAlarmDayEditor* editor);
     void OnEditReady(QAlarmDayEditor* editor);
     void OnBtnClicked();
+    void OnFocusNeighbour(QAlarmDayEditor* editor, int iStep);
+    void OnPasteDays(int iDays, AlarmDefenceTime_t periods);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +73,8 @@ private:
     bool IsLinked(const QAlarmDayEditor* editor) const;
     QVector<QAlarmDayEditor*> LinkedDays() const;
     void PlaceRuler();
+    void OnWeekMenu(const QPoint& point);
+    void DescribeLocks();
 
     Ui::QAlarmDefenceTimeEditor* ui;
     QAlarmDayItem* m_ruler = nullptr;

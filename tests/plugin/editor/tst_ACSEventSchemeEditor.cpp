@@ -652,9 +652,12 @@ void tst_ACSEventSchemeEditor::failedSaveIsShownAndCanBeRetried()
 
     LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
     QTest::mouseClick(Button("btnSave"), Qt::LeftButton);
-    QCOMPARE(notify.ShownNotifications().size(), 1);
-    QVERIFY2(notify.ShownNotifications().first().startsWith(kNotSaved),
-             qPrintable(notify.ShownNotifications().first()));
+    // A failure notice that stays, with the reason in words.
+    QCOMPARE(notify.ShownErrorNotifications().size(), 1);
+    QVERIFY2(notify.ShownErrorNotifications().first().startsWith(kNotSaved),
+             qPrintable(notify.ShownErrorNotifications().first()));
+    QVERIFY2(notify.ShownErrorNotifications().first().contains(QStringLiteral("may not be written")),
+             qPrintable(notify.ShownErrorNotifications().first()));
     QCOMPARE(StateOf(Stored(), key), QStringLiteral("absent"));
     QCOMPARE(StateOf(m_page->Schemes(), key), QStringLiteral("armed"));
     QVERIFY(OpenSwitch()->isToggled());
@@ -662,8 +665,7 @@ void tst_ACSEventSchemeEditor::failedSaveIsShownAndCanBeRetried()
 
     QCOMPARE(store->Parser().ExecOnce(QStringLiteral("PRAGMA query_only = OFF")), 0);
     QTest::mouseClick(Button("btnSave"), Qt::LeftButton);
-    QCOMPARE(notify.ShownNotifications().size(), 2);
-    QCOMPARE(notify.ShownNotifications().last(), kSaved);
+    QCOMPARE(notify.ShownNotifications(), QStringList{kSaved});
     QCOMPARE(StateOf(Stored(), key), QStringLiteral("armed"));
 }
 
@@ -685,8 +687,8 @@ void tst_ACSEventSchemeEditor::unreadableStoreIsNeverOverwritten()
     m_page = std::make_unique<ACSEventSchemeEditor>();
     m_driver.SetPage(m_page.get());
     m_page->Init(nullptr);  // waits out the store's busy timeout, then gives up
-    QCOMPARE(notify.ShownNotifications().size(), 1);
-    QVERIFY(notify.ShownNotifications().first().contains(QStringLiteral("could not be read")));
+    QCOMPARE(notify.ShownErrorNotifications().size(), 1);
+    QVERIFY(notify.ShownErrorNotifications().first().contains(QStringLiteral("could not be read")));
     QVERIFY(!Button("btnSave")->isEnabled());
     QVERIFY(!m_page->SaveSchemes());
     QVERIFY(!notify.ShownNotifications().contains(kSaved));

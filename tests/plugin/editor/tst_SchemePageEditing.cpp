@@ -7,7 +7,10 @@
 #include "plugin/editor/ACSEventSchemeEditor.h"
 #include "plugin/entry/LogicServices.h"
 #include "schemes/document/SchemeDocument.h"
+#include "plugin/editor/SchemeClipboard.h"
+#include "plugin/editor/templates/WeekTemplateNames.h"
 #include "schemes/model/SchemeCompare.h"
+#include "schemes/model/SchemeSummary.h"
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
 #include "tests/support/SchemePageDriver.h"
 #include "tests/support/SiteFixture.h"
@@ -28,7 +31,14 @@
 #include <QLineEdit>
 #include <QStandardItem>
 #include <QTemporaryDir>
+#include <QAction>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QTextStream>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -98,6 +108,10 @@ private slots:
     void removedDevicesSchemesAreConfirmedBeforeSaving();
     void viewingAVanishedOutputIsNoChange();
     void dayOfMorePeriodsThanTheDialogShows();
+    void tabWalksThePageInOrder();
+    void schemeCopiedAndPastedAcrossDoors();
+    void manyDoorsEditedAsOneStep();
+    void templatesKeptAndApplied();
 
 private:
     QString DbPath() const { return m_dir.filePath(QStringLiteral("data/AlarmScheme.db")); }
@@ -478,5 +492,162 @@ void tst_SchemePageEditing::dayOfMorePeriodsThanTheDialogShows()
     QVERIFY(!m_page->HasUnsavedChanges());
 }
 
-QTEST_MAIN(tst_SchemePageEditing)
+// --- The keyboard -------------------------------------------------------------------
+
+// Tab from the device tree reaches every control of the door's page in reading
+// order, and arrows move between the group buttons and between the tabs.
+void tst_SchemePageEditing::tabWalksThePageInOrder()
+{
+    QVERIFY(m_driver.Arm(QStringLiteral("Main Entrance:10")));
+    m_driver.Button(QStringLiteral("btnDefTime"))->click();
+    QApplication::setActiveWindow(m_page.get());
+    m_page->DeviceTree()->GetTreeView()->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        walked << (focus ? focus->objectName() : QStringLiteral("<none>"));
+        if (focus && focus->objectName() == QLatin1String("btnSave"))
+            break;
+    }
+    // A group of buttons is one stop (its arrows move within it), as radio buttons are.
+    QVERIFY2(walked.mid(0, 4) == (QStringList{"btnAlarm", "listAlarm", "btnOpenStatus", "btnDefTime"}),
+             qPrintable(walked.join(QLatin1Char(' '))));
+    // Then the week: the locks, each day's bar and its detail button, the templates,
+    // and the buttons that can act now.
+    QCOMPARE(walked.count(QStringLiteral("wndDisplay")), 7);
+    QCOMPARE(walked.count(QStringLiteral("btnDetail")), 7);
+    QVERIFY2(walked.mid(walked.size() - 5) ==
+                 (QStringList{"btnTemplates", "btnUndo", "btnRevert", "btnCopyTo", "btnSave"}),
+             qPrintable(walked.join(QLatin1Char(' '))));
+
+    // Arrows: from the Alarm group down to Abnormal, and from the last tab back.
+    m_driver.Button(QStringLiteral("btnAlarm"))->setFocus();
+    QTest::keyClick(m_driver.Button(QStringLiteral("btnAlarm")), Qt::Key_Down);
+    QVERIFY(m_driver.Button(QStringLiteral("btnAbnormal"))->isChecked());
+    QTest::keyClick(m_driver.Button(QStringLiteral("btnDefTime")), Qt::Key_Left);
+    QVERIFY(m_driver.Button(QStringLiteral("btnAlarmOut"))->isChecked());
+    // Up and Down in a list choose the event.
+    QWidget* list = m_page->findChild<QWidget*>(QStringLiteral("listAbnormal"));
+    const int before = m_page->CurrentType();
+    QTest::keyClick(list, Qt::Key_Down);
+    QVERIFY(m_page->CurrentType() != before);
+}
+
+// --- Copy and paste, many doors, templates ---------------------------------------
+
+void tst_SchemePageEditing::schemeCopiedAndPastedAcrossDoors()
+{
+    QVERIFY(m_driver.Arm(QStringLiteral("Main Entrance:10")));
+    QTest::mouseClick(m_driver.SoundSwitch(), Qt::LeftButton);
+    QWidget* list = m_page->findChild<QWidget*>(QStringLiteral("listAlarm"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->hasFormat(QString::fromLatin1(Tamsic::SchemeClipboard::MimeType)));
+    QVERIFY2(data->text().contains(QStringLiteral("Main Entrance")) &&
+                 data->text().contains(QStringLiteral("armed")) && data->text().contains(QStringLiteral("Mon")),
+             qPrintable(data->text()));
+
+    QVERIFY(m_driver.Show(QStringLiteral("Loading Dock:10")));
+    const int steps = m_page->Document()->AppliedSteps();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(m_driver.OpenSwitch()->isToggled());
+    QVERIFY(m_driver.SoundSwitch()->isToggled());
+    QCOMPARE(m_page->Document()->AppliedSteps(), steps + 1);
+    QVERIFY(m_page->Document()->Record(qMakePair(kLoadingDock, 10)) ==
+            m_page->Document()->Record(qMakePair(kMainEntrance, 10)));
+}
+
+void tst_SchemePageEditing::manyDoorsEditedAsOneStep()
+{
+    QVERIFY(m_driver.Show(QStringLiteral("Main Entrance:10")));
+    QTreeView* view = m_page->DeviceTree()->GetTreeView();
+    for (const char* door : {"Side Door", "Loading Dock"}) {
+        const QModelIndex index = ViewIndexOf(m_page->DeviceTree(), QString::fromLatin1(door));
+        QVERIFY(index.isValid());
+        view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QCOMPARE(m_page->findChild<QLabel*>(QStringLiteral("lblSource"))->text(), QStringLiteral("3 doors \u203a"));
+    const int steps = m_page->Document()->AppliedSteps();
+    QTest::mouseClick(m_driver.OpenSwitch(), Qt::LeftButton);
+    for (const QString& door : {kMainEntrance, QStringLiteral("11$1$0$1102"), kLoadingDock})
+        QVERIFY2(m_page->Document()->IsArmed(qMakePair(door, 10)), qPrintable(door));
+    QCOMPARE(m_page->Document()->AppliedSteps(), steps + 1);
+    QVERIFY(m_page->findChild<QLabel*>(QStringLiteral("lblBulk"))->text().contains(QStringLiteral("armed on 3 of 3")));
+
+    Press(QKeySequence::Undo);
+    for (const QString& door : {kMainEntrance, QStringLiteral("11$1$0$1102"), kLoadingDock})
+        QVERIFY(!m_page->Document()->IsArmed(qMakePair(door, 10)));
+}
+
+// Templates are written to the store at once: another process reads them; and
+// applying one to many doors is one step that copies the week.
+void tst_SchemePageEditing::templatesKeptAndApplied()
+{
+    QVERIFY(m_driver.Show(QStringLiteral("Main Entrance:10")));
+    m_driver.Button(QStringLiteral("btnDefTime"))->click();
+    QWidget* monday = DayBar(m_page.get(), kMonday);
+    QVERIFY(monday);
+    DragOnBar(monday, 1, monday->width() / 2);  // erases the morning
+    const AlarmDefenceWeek week = m_page->Document()->Record(qMakePair(kMainEntrance, 10)).defenceTimes;
+
+    const auto chooseFromMenu = [this](const QString& startsWith) {
+        QTimer::singleShot(0, this, [startsWith] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith(startsWith) && action->isEnabled()) {
+                    action->trigger();
+                    break;
+                }
+            menu->close();
+        });
+        m_driver.Button(QStringLiteral("btnTemplates"))->click();
+    };
+    Tamsic::WeekTemplateNames::SetNextName(QStringLiteral("Office hours"));
+    chooseFromMenu(QStringLiteral("Save this week"));
+
+    QProcess reader;
+    reader.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--print-templates"), DbPath()});
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(),
+             QStringLiteral("Office hours|") + SchemeSummary::EveryDayText(week));
+
+    // Three doors selected, the template applied to all of them as one step.
+    QTreeView* view = m_page->DeviceTree()->GetTreeView();
+    for (const char* door : {"Side Door", "Loading Dock"})
+        view->selectionModel()->select(ViewIndexOf(m_page->DeviceTree(), QString::fromLatin1(door)),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const int steps = m_page->Document()->AppliedSteps();
+    chooseFromMenu(QStringLiteral("Apply \"Office hours\""));
+    QCOMPARE(m_page->Document()->AppliedSteps(), steps + 1);
+    QCOMPARE(m_page->Document()->Record(qMakePair(kLoadingDock, 10)).defenceTimes, week);
+    QCOMPARE(m_page->Document()->Record(qMakePair(QStringLiteral("11$1$0$1102"), 10)).defenceTimes, week);
+}
+
+// Run with --print-templates PATH, the program prints the templates a store holds.
+int PrintTemplates(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    AlarmSchemeDatabaseParser store(QString::fromLocal8Bit(argv[2]));
+    QList<WeekTemplate> templates;
+    if (store.LoadWeekTemplates(&templates) != 0)
+        return 1;
+    QTextStream out(stdout);
+    for (const WeekTemplate& weekTemplate : templates)
+        out << weekTemplate.name << '|' << SchemeSummary::EveryDayText(weekTemplate.week) << '\n';
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--print-templates") == 0)
+        return PrintTemplates(argc, argv);
+    QApplication app(argc, argv);
+    tst_SchemePageEditing test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_SchemePageEditing.moc"

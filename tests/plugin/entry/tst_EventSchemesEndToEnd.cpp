@@ -372,7 +372,8 @@ void tst_EventSchemesEndToEnd::refusedSaveIsToldAndRetried()
                    && OpenSwitch(page)->isToggled();
             store->Parser().ExecOnce(QStringLiteral("PRAGMA query_only = OFF"));
             QTest::mouseClick(ButtonOf(page, "btnSave"), Qt::LeftButton);
-            notices = LXSingleton<LXMessageNotify>::Instance().ShownNotifications();
+            notices = LXSingleton<LXMessageNotify>::Instance().ShownErrorNotifications() +
+                      LXSingleton<LXMessageNotify>::Instance().ShownNotifications();
         },
         asked);
     QVERIFY(edited);

@@ -374,7 +374,7 @@ void tst_UnsavedChanges::failedSaveKeepsTheClientRunning()
                 armed = false;
             window->findChild<QAction*>(QStringLiteral("actionQuit"))->trigger();
             running = window->isVisible() && OpenSwitch(page)->isToggled();
-            notices = LXSingleton<LXMessageNotify>::Instance().ShownNotifications();
+            notices = LXSingleton<LXMessageNotify>::Instance().ShownErrorNotifications();
             if (store)
                 store->Parser().ExecOnce(QStringLiteral("PRAGMA query_only = OFF"));
             window->findChild<QAction*>(QStringLiteral("actionQuit"))->trigger();

@@ -21,8 +21,8 @@ Q_DECLARE_METATYPE(AlarmSchemeKey)
 namespace {
 
 // The schema as written down (without its tab runs), table by table.
-// Tables added beside the specified ones (revisions of single schemes).
-const QStringList kAddedTables = {QStringLiteral("SchemeRevision")};
+// Tables added beside the specified ones (revisions of single schemes, week templates).
+const QStringList kAddedTables = {QStringLiteral("SchemeRevision"), QStringLiteral("WeekTemplate")};
 
 const char* const kSchema[][2] = {
     {"AlarmUniqueID", "create table if not exists AlarmUniqueID(AlarmUniqueID integer primary key autoincrement NOT NULL ,strEventSource VARCHAR[(1000)],AlarmType integer)"},

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -76,6 +77,7 @@ private slots:
     void welcomeShowsWithoutModules();
     void lastUpgradeIsToldOnce();
     void checkForUpdatesOpensTheUpgradeDialog();
+    void siteProblemsAreShown();
 
 private:
     kovara::test::MainFormUnderTest m_mainForm{QStringLiteral(DAVRUNE_PLUGIN)};
@@ -209,6 +211,83 @@ void TestDavruneShell::checkForUpdatesOpensTheUpgradeDialog()
     QCOMPARE(m_shell->RunShell("Kovara-AC"), 0);
     QVERIFY2(status.contains(QStringLiteral("list of installed modules")) || status.contains(QStringLiteral("No upgrade server")),
              qPrintable(status));
+}
+
+namespace {
+
+QStringList OpenNoticeTexts()
+{
+    QStringList texts;
+    for (QWidget* notice : LXSingleton<LXMessageNotify>::Instance().OpenErrorNotices())
+        texts << notice->findChild<QLabel*>(QStringLiteral("lblNoticeText"))->text();
+    return texts;
+}
+
+}  // namespace
+
+// A damaged site file is said on screen, at start as when it changes while the
+// client runs, in a notice that stays until dismissed or until the file is mended.
+void TestDavruneShell::siteProblemsAreShown()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString site = dir.filePath(QStringLiteral("Site.json"));
+    const auto write = [&site](const QByteArray& bytes) {
+        QFile file(site);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(R"({"devices": [{"id": 11, "name": "Lobby Controller", "type": 12})"));
+    qputenv("KOVARA_SITE", QFile::encodeName(site));
+    LXSingleton<LXMessageNotify>::Instance().ClearShownNotifications();
+
+    QStringList atStart;
+    QStringList mended;
+    QStringList damaged;
+    int step = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        QMainWindow* window = kovara::test::MainFormUnderTest::visibleWindow();
+        if (!window)
+            return;
+        const QStringList open = OpenNoticeTexts();
+        if (step == 0 && !open.isEmpty()) {
+            atStart = open;
+            write(R"({"devices": [{"id": 11, "name": "Lobby Controller", "type": 12}]})");
+            step = 1;
+        } else if (step == 1 && open.isEmpty()) {
+            mended = open;
+            write(R"({"devices": [{"id": "eleven", "name": "Lobby Controller", "type": 12}]})");
+            step = 2;
+        } else if (step == 2 && !open.isEmpty()) {
+            damaged = open;
+            probe.stop();
+            window->close();
+        }
+    });
+    probe.start(50);
+    QTimer::singleShot(30000, &probe, [] { QApplication::closeAllWindows(); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Site file .*Site\\.json could not be loaded: "));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Site file .*Site\\.json could not be loaded: "));
+    QCOMPARE(m_shell->RunShell("Kovara-AC"), 0);
+    qunsetenv("KOVARA_SITE");
+
+    QCOMPARE(atStart.size(), 1);
+    QVERIFY2(atStart.first().startsWith(QStringLiteral("The site file %1 could not be read: ")
+                                            .arg(QDir::toNativeSeparators(site))),
+             qPrintable(atStart.first()));
+    QVERIFY2(atStart.first().contains(QStringLiteral("No devices can be shown")), qPrintable(atStart.first()));
+    QCOMPARE(step, 2);
+    // Mended, the notice went, and the operator learnt how to see what the file adds.
+    QCOMPARE(LXSingleton<LXMessageNotify>::Instance().ShownNotifications(),
+             QStringList{QStringLiteral("The site file %1 is in use again. Devices it adds are shown "
+                                        "after System > Reload.").arg(QDir::toNativeSeparators(site))});
+    QCOMPARE(damaged.size(), 1);
+    QVERIFY2(damaged.first().contains(QStringLiteral(
+                 "device 1 (Lobby Controller): the id \"eleven\" is not a positive whole number. "
+                 "The devices shown are those of its last good version")),
+             qPrintable(damaged.first()));
+    // The window that showed them is gone, and its notices with it.
+    QVERIFY(OpenNoticeTexts().isEmpty());
 }
 
 QTEST_MAIN(TestDavruneShell)

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -44,6 +46,9 @@ private slots:
     void customDialogCentralWidget();
     void customDialogCloseButton();
     void notifications();
+    void errorNoticesStayUntilDismissed();
+    void errorNoticesByKey();
+    void errorNoticesTakeRoomInTheirArea();
 };
 
 void TestLXGuiWidgets::switchSetToggle_data()
@@ -259,6 +264,116 @@ void TestLXGuiWidgets::notifications()
     QCOMPARE(notify.ShownNotifications(),
              QStringList({QStringLiteral("At 2 row, the end time is earlier than the start time."),
                           QStringLiteral("You do not have system config right.")}));
+}
+
+namespace {
+
+QStringList NoticeTexts(const QList<QWidget*>& notices)
+{
+    QStringList texts;
+    for (QWidget* notice : notices)
+        texts << notice->findChild<QLabel*>(QStringLiteral("lblNoticeText"))->text();
+    return texts;
+}
+
+}  // namespace
+
+void TestLXGuiWidgets::errorNoticesStayUntilDismissed()
+{
+    LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
+    notify.ClearShownNotifications();
+    // Without an area of their own they float over the active window.
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    notify.AddErrorNotification(QStringLiteral("The event schemes could not be saved: The disk is full."));
+    notify.AddErrorNotification(QStringLiteral("The site file could not be read."));
+    // The same failure again is not stacked twice.
+    notify.AddErrorNotification(QStringLiteral("The event schemes could not be saved: The disk is full."));
+    QCOMPARE(NoticeTexts(notify.OpenErrorNotices()),
+             QStringList({QStringLiteral("The site file could not be read."),
+                          QStringLiteral("The event schemes could not be saved: The disk is full.")}));
+    QCOMPARE(notify.ShownErrorNotifications().size(), 3);
+    QVERIFY(notify.ShownNotifications().isEmpty());
+
+    // Longer than a passing notice lives, drawn inside the window's lower right corner.
+    QTest::qWait(4500);
+    QList<QWidget*> open = notify.OpenErrorNotices();
+    QCOMPARE(open.size(), 2);
+    for (QWidget* notice : open) {
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->window(), &window);
+        const QRect inWindow(notice->mapTo(&window, QPoint(0, 0)), notice->size());
+        QVERIFY(window.rect().contains(inWindow));
+        QVERIFY(inWindow.right() > window.width() / 2);
+    }
+    // The corner follows the window.
+    window.resize(800, 600);
+    QTRY_VERIFY(open.last()->mapTo(&window, QPoint(0, 0)).y() > 400);
+
+    auto* close = open.first()->findChild<QAbstractButton*>(QStringLiteral("btnCloseNotice"));
+    QVERIFY(close);
+    QCOMPARE(close->toolTip(), QStringLiteral("Dismiss"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCOMPARE(NoticeTexts(notify.OpenErrorNotices()),
+             QStringList{QStringLiteral("The event schemes could not be saved: The disk is full.")});
+    notify.OpenErrorNotices().first()->findChild<QAbstractButton*>(QStringLiteral("btnCloseNotice"))->click();
+    QVERIFY(notify.OpenErrorNotices().isEmpty());
+}
+
+// In the area a window keeps for them, notices push its content aside: the button
+// below stays where it can be pressed.
+void TestLXGuiWidgets::errorNoticesTakeRoomInTheirArea()
+{
+    LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* area = new QWidget(&window);
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* page = new QWidget(&window);
+    auto* save = new QPushButton(QStringLiteral("Save"), page);
+    save->move(10, 10);
+    column->addWidget(area);
+    column->addWidget(page, 1);
+    window.resize(500, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    notify.SetNotificationArea(area);
+
+    notify.AddErrorNotification(QStringLiteral("The event schemes could not be saved: The store file is read-only."));
+    QWidget* notice = notify.OpenErrorNotices().value(0);
+    QVERIFY(notice);
+    QTRY_VERIFY(area->height() > 20);
+    const QRect noticeRect(notice->mapTo(&window, QPoint(0, 0)), notice->size());
+    const QRect saveRect(save->mapTo(&window, QPoint(0, 0)), save->size());
+    QVERIFY(notice->isVisible());
+    QVERIFY(!noticeRect.intersects(saveRect));
+    QVERIFY(noticeRect.width() > 400);
+
+    notice->findChild<QAbstractButton*>(QStringLiteral("btnCloseNotice"))->click();
+    QTRY_COMPARE(area->height(), 0);
+    notify.SetNotificationArea(nullptr);
+}
+
+// A notice about one thing (the site file) is replaced by the next about it, and
+// closed when the cause has gone; other notices stay.
+void TestLXGuiWidgets::errorNoticesByKey()
+{
+    LXMessageNotify& notify = LXSingleton<LXMessageNotify>::Instance();
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    notify.AddErrorNotification(QStringLiteral("Store unreadable."));
+    notify.AddErrorNotification(QStringLiteral("Site: unterminated string."), QStringLiteral("site"));
+    notify.AddErrorNotification(QStringLiteral("Site: device 2 has no id."), QStringLiteral("site"));
+    QCOMPARE(NoticeTexts(notify.OpenErrorNotices()),
+             QStringList({QStringLiteral("Store unreadable."), QStringLiteral("Site: device 2 has no id.")}));
+    notify.CloseErrorNotification(QStringLiteral("site"));
+    notify.CloseErrorNotification(QStringLiteral("nothing of that key"));
+    QCOMPARE(NoticeTexts(notify.OpenErrorNotices()), QStringList{QStringLiteral("Store unreadable.")});
 }
 
 QTEST_MAIN(TestLXGuiWidgets)

@@ -60,6 +60,7 @@ private slots:
     void systemSettings_data();
     void systemSettings();
     void settingsSaveAndReload();
+    void settingsSaveKeepsTheOperatorsFile();
     void demoOperators_data();
     void demoOperators();
     void savingKeepsAnUnknownOperatorUnknown();
@@ -190,6 +191,29 @@ void TestOstrelServices::settingsSaveAndReload()
     QCOMPARE(system->GetMode(), 4);
     QVERIFY(!QCommon::CheckMenuRight(32768));
     QVERIFY(system->Load(m_dir.filePath(QStringLiteral("absent.ini"))));
+}
+
+// Saving changes the values, not the file the operator keeps: the template's
+// comments and order stay, and an empty list is no "@Invalid()".
+void TestOstrelServices::settingsSaveKeepsTheOperatorsFile()
+{
+    QFile source(QStringLiteral(SETTINGS_TEMPLATE));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray original = source.readAll();
+    const QString path = m_dir.filePath(QStringLiteral("Template.ini"));
+    QFile::remove(path);
+    QVERIFY(WriteFile(path, original));
+    QSystem* system = QSystem::GetInstance();
+    QVERIFY(system->Load(path));
+    system->SetLanguage(QStringLiteral("zh_cn"));
+    system->SetMailList({});
+    QVERIFY(system->Save());
+
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    QCOMPARE(text, QByteArray(original).replace("Language=en", "Language=zh_cn"));
+    QVERIFY(!text.contains("@Invalid()"));
 }
 
 void TestOstrelServices::demoOperators_data()

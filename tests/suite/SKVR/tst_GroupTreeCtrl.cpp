@@ -4,6 +4,7 @@
 #include <SKVR/GroupTreeModel.h>
 #include "suite/SKVR/SiteDeviceManager.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItem>
 #include <QTemporaryDir>
@@ -50,6 +51,9 @@ private slots:
     void lists();
     void search_data();
     void search();
+    void searchIgnoresAccentsAndCase_data();
+    void searchIgnoresAccentsAndCase();
+    void namesWholeInTooltips();
     void checkingADeviceChecksItsVisibleChannels();
     void checkingAChannelUpdatesItsDevice();
     void checkByKeyboard();
@@ -204,6 +208,55 @@ void TestGroupTreeCtrl::search()
     m_tree->SetSearchText(QString());
     QCOMPARE(spy.count(), 1);
     QCOMPARE(VisibleNames(m_tree->GetTreeView()->model()).size(), 8);
+}
+
+void TestGroupTreeCtrl::searchIgnoresAccentsAndCase_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("visible");
+    QTest::addColumn<bool>("saysNothing");
+
+    QTest::newRow("plain letters find accented ones") << "cafe" << QStringList{"Annexe Lobby", "Café Side Door"} << false;
+    QTest::newRow("accents and case typed") << "CAFÉ" << QStringList{"Annexe Lobby", "Café Side Door"} << false;
+    QTest::newRow("an accented search finds plain names") << "entrée"
+                                                          << QStringList{"Annexe Lobby", "Entree Hall"} << false;
+    QTest::newRow("nothing matches, and the tree says so") << "zzz" << QStringList() << true;
+}
+
+void TestGroupTreeCtrl::searchIgnoresAccentsAndCase()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, visible);
+    QFETCH(bool, saysNothing);
+
+    SKVRLogic::SiteDeviceManager manager;
+    QVERIFY(WriteSite(m_dir.filePath("accents.json"), R"({"devices": [
+  {"id": 41, "name": "Annexe Lobby", "type": 12, "channels": [
+    {"id": 4101, "name": "Café Side Door", "index": 0, "kind": 6},
+    {"id": 4102, "name": "Entree Hall", "index": 1, "kind": 6}]}]})"));
+    QVERIFY(manager.Load(m_dir.filePath("accents.json")));
+    GroupTreeCtrl tree;
+    GroupTreeModel model(&manager, 0);
+    tree.SetDeviceManager(&manager);
+    tree.SetModel(&model);
+    tree.show();
+    // Typed as an input method would (QTest types ASCII only).
+    tree.GetSearchEdit()->insert(text);
+    QCOMPARE(VisibleNames(tree.GetTreeView()->model()), visible);
+    auto* noMatch = tree.findChild<QLabel*>(QStringLiteral("lblNoMatch"));
+    QVERIFY(noMatch);
+    QCOMPARE(noMatch->isVisible(), saysNothing);
+    if (saysNothing)
+        QVERIFY(noMatch->text().contains(text));
+}
+
+void TestGroupTreeCtrl::namesWholeInTooltips()
+{
+    const QAbstractItemModel* view = m_tree->GetTreeView()->model();
+    const QModelIndex lobby = view->index(0, 0);
+    QCOMPARE(lobby.data(Qt::ToolTipRole).toString(), QStringLiteral("Lobby Controller"));
+    QCOMPARE(view->index(0, 0, lobby).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Lobby Controller \u203a Main Entrance"));
 }
 
 void TestGroupTreeCtrl::checkingADeviceChecksItsVisibleChannels()

@@ -33,14 +33,20 @@ private slots:
     void objectsOutliveTheManager();
     void unreadableSite_data();
     void unreadableSite();
-    void failedReloadKeepsTheSite();
+    void damagedReloadKeepsTheSite_data();
+    void damagedReloadKeepsTheSite();
     void badEntriesAreSkipped();
+    void unusableEntries_data();
+    void unusableEntries();
+    void cleanLoadClearsTheProblem();
     void namesAreUtf8_data();
     void namesAreUtf8();
     void deviceRemoval();
     void siteFromEnvironment();
     void kvrManager();
     void watchedSiteFollowsTheFile();
+    void watchedDamageKeepsTheSite_data();
+    void watchedDamageKeepsTheSite();
 
 private:
     QString SitePath(const QString& name) const { return m_dir.filePath(name); }
@@ -235,29 +241,99 @@ void TestSiteDeviceManager::unreadableSite()
 
     SiteDeviceManager manager;
     QSignalSpy changed(&manager, &SiteDeviceManager::SignalSiteChanged);
+    QSignalSpy problem(&manager, &SiteDeviceManager::SignalSiteProblem);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Site file .*broken\\.json could not be loaded: .+"));
     QVERIFY(!manager.Load(path));
     QVERIFY(manager.GetDeviceIds().empty());
     QVERIFY(!manager.GetDevice(11));
     QCOMPARE(changed.count(), 0);
+    // Said, not only logged: the main window shows it, at start as later.
+    QCOMPARE(problem.count(), 1);
+    QCOMPARE(problem.first().at(0).toString(), path);
+    QVERIFY(!problem.first().at(1).toString().isEmpty());
+    QCOMPARE(manager.LastProblem(), SiteDeviceManager::Problem::FileRefused);
+    QCOMPARE(manager.LastProblemText(), problem.first().at(1).toString());
+    QVERIFY(!manager.HasSite());
 }
 
-void TestSiteDeviceManager::failedReloadKeepsTheSite()
+// A file damaged while the client runs (mistyped in an editor, half written)
+// must not turn the devices it lists into removed ones: the event page would drop
+// their schemes and the next save would disarm them.
+void TestSiteDeviceManager::damagedReloadKeepsTheSite_data()
 {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error");  // a pattern of what the notice says
+
+    const QByteArray good = FixtureSite();
+    QTest::newRow("half written") << good.left(120) << "at offset";
+    QTest::newRow("emptied") << QByteArray("") << "at offset 0";
+    QTest::newRow("not json") << QByteArray("devices = none") << "at offset";
+    QTest::newRow("no devices list") << QByteArray(R"({"devices": {}})") << "no \"devices\" list";
+    QTest::newRow("a controller's id not a number")
+        << QByteArray(good).replace(R"("id": 11,)", R"("id": "Lobby",)")
+        << "^device 1 \\(Lobby Controller\\): the id \"Lobby\" is not a positive whole number$";
+    QTest::newRow("a controller's id missing")
+        << QByteArray(good).replace(R"("id": 12, )", "")
+        << "^device 2 \\(Warehouse Controller\\): the id is missing$";
+    QTest::newRow("an id repeated")
+        << QByteArray(good).replace(R"("id": 12,)", R"("id": 11,)")
+        << "^device 2 \\(Warehouse Controller\\): the id 11 is used twice$";
+    QTest::newRow("a door's id not a number")
+        << QByteArray(good).replace(R"("id": 1101,)", R"("id": "front",)")
+        << "^channel 1 \\(Main Entrance\\) of device 1 \\(Lobby Controller\\): the id \"front\" is";
+    QTest::newRow("a type in quotes")
+        << QByteArray(good).replace(R"("type": 12,)", R"("type": "12",)")
+        << "\"type\" is \"12\", not a whole number";
+    QTest::newRow("available not true or false")
+        << QByteArray(good).replace(R"("available": false)", R"("available": "no")")
+        << "\"available\" is \"no\", not true or false";
+    QTest::newRow("channels not a list")
+        << QByteArray(R"({"devices": [{"id": 11, "channels": 4}, {"id": 12}, {"id": 5}]})")
+        << "^device 1: \"channels\" is 4, not a list$";
+    QTest::newRow("a device that is no object")
+        << QByteArray(R"({"devices": [11, 12, 9007199254740993]})")
+        << "^device 1: not an object; device 2: not an object; device 3: not an object$";
+    QTest::newRow("many entries, the first three named")
+        << QByteArray(R"({"devices": [1, 2, 3, 4, 5, 6]})")
+        << "^device 1: not an object; device 2: not an object; device 3: not an object \\(and 3 more\\)$";
+}
+
+void TestSiteDeviceManager::damagedReloadKeepsTheSite()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+
     const QString path = SitePath("reload.json");
     QVERIFY(WriteSite(path, FixtureSite()));
     SiteDeviceManager manager;
     QVERIFY(manager.Load(path));
+    QCOMPARE(manager.LastProblem(), SiteDeviceManager::Problem::None);
     QSignalSpy removed(&manager, &SiteDeviceManager::SignalDeviceRemoved);
+    QSignalSpy changed(&manager, &SiteDeviceManager::SignalSiteChanged);
+    QSignalSpy problem(&manager, &SiteDeviceManager::SignalSiteProblem);
+    IDevice* held = manager.GetDevice(11);
 
-    // A half-written file must not make the devices (and their schemes) vanish.
-    QVERIFY(WriteSite(path, FixtureSite().left(120)));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Site file .* could not be loaded"));
+    QVERIFY(WriteSite(path, content));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Site file .*reload\\.json could not be loaded: "));
     QVERIFY(!manager.Reload());
+
     QCOMPARE(removed.count(), 0);
-    QCOMPARE(manager.GetDeviceIds().size(), size_t(3));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(manager.GetDeviceIds(), (std::vector<int64_t>{11, 12, 9007199254740993LL}));
+    ChannelInfo door;
+    QCOMPARE(manager.GetChannelInfo(1101, door), 0);
+    QVERIFY(held->IsAvailable());
+    QCOMPARE(held->Release(), 1);
+    QCOMPARE(problem.count(), 1);
+    QCOMPARE(problem.first().at(0).toString(), path);
+    const QString said = problem.first().at(1).toString();
+    QVERIFY2(said.contains(QRegularExpression(error)), qPrintable(said));
+    QCOMPARE(manager.LastProblem(), SiteDeviceManager::Problem::FileRefused);
+    QCOMPARE(manager.LastProblemText(), said);
 }
 
+// At the first load there is no last good site to keep: the usable entries are
+// taken, and what was left out is logged and said.
 void TestSiteDeviceManager::badEntriesAreSkipped()
 {
     const QString path = SitePath("entries.json");
@@ -270,14 +346,101 @@ void TestSiteDeviceManager::badEntriesAreSkipped()
         {"id": -3, "name": "Negative", "type": 12},
         {"id": 2.5, "name": "Fraction", "type": 12}]})"));
     SiteDeviceManager manager;
-    for (int i = 0; i < 5; ++i)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Site file: skipped "));
+    QSignalSpy problem(&manager, &SiteDeviceManager::SignalSiteProblem);
+    const QStringList skipped{
+        "channel 2 (Same id) of device 1 (Good): the id 51 is used twice",
+        "channel 3 (No id) of device 1 (Good): the id is missing",
+        "device 2 (Repeated): the id 5 is used twice",
+        "device 3 (Negative): the id -3 is not a positive whole number",
+        "device 4 (Fraction): the id 2.5 is not a positive whole number"};
+    for (const QString& entry : skipped)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("Site file: skipped " + entry));
     QVERIFY(manager.Load(path));
+    QVERIFY(manager.HasSite());
     QCOMPARE(manager.GetDeviceIds(), std::vector<int64_t>{5});
     DeviceInfo info;
     QCOMPARE(manager.GetDeviceInfo(5, info), 0);
     QCOMPARE(info.strName, std::string("Good"));
     QCOMPARE(info.vecChannelIds, std::vector<int64_t>{51});
+    QCOMPARE(manager.LastProblem(), SiteDeviceManager::Problem::EntriesSkipped);
+    QCOMPARE(problem.count(), 1);
+    QCOMPARE(problem.first().at(1).toString(), skipped.mid(0, 3).join("; ") + " (and 2 more)");
+
+    // Once a site is loaded, the same file is refused whole on a reload.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Site file .*entries\\.json could not be loaded: "));
+    QVERIFY(!manager.Reload());
+    QCOMPARE(manager.LastProblem(), SiteDeviceManager::Problem::FileRefused);
+    QCOMPARE(manager.GetDeviceIds(), std::vector<int64_t>{5});
+}
+
+// The fields of an entry: what is missing takes its default, what has the wrong
+// kind makes the entry unusable, named as the operator would look for it.
+void TestSiteDeviceManager::unusableEntries_data()
+{
+    QTest::addColumn<QByteArray>("device");  // the one device entry of the file
+    QTest::addColumn<QString>("unusable");   // empty: the entry is usable
+
+    QTest::newRow("only an id") << QByteArray(R"({"id": 7})") << QString();
+    QTest::newRow("id as a decimal string") << QByteArray(R"({"id": "7"})") << QString();
+    QTest::newRow("id zero") << QByteArray(R"({"id": 0, "name": "Gate"})")
+                             << "device 1 (Gate): the id 0 is not a positive whole number";
+    QTest::newRow("id true") << QByteArray(R"({"id": true})")
+                             << "device 1: the id true is not a positive whole number";
+    QTest::newRow("id as text") << QByteArray(R"({"id": "7a"})")
+                                << "device 1: the id \"7a\" is not a positive whole number";
+    QTest::newRow("name a number") << QByteArray(R"({"id": 7, "name": 3})")
+                                   << "device 1: \"name\" is 3, not text";
+    QTest::newRow("type a fraction") << QByteArray(R"({"id": 7, "type": 12.5})")
+                                     << "device 1: \"type\" is 12.5, not a whole number";
+    QTest::newRow("a negative channel index")
+        << QByteArray(R"({"id": 7, "name": "Gate", "channels": [{"id": 71, "index": -1}]})")
+        << "channel 1 of device 1 (Gate): \"index\" is -1, not a whole number";
+    QTest::newRow("a channel kind as text")
+        << QByteArray(R"({"id": 7, "channels": [{"id": 71, "name": "Door", "kind": "door"}]})")
+        << "channel 1 (Door) of device 1: \"kind\" is \"door\", not a whole number";
+    QTest::newRow("a channel that is no object")
+        << QByteArray(R"({"id": 7, "channels": [[71]]})") << "channel 1 of device 1: not an object";
+}
+
+void TestSiteDeviceManager::unusableEntries()
+{
+    QFETCH(QByteArray, device);
+    QFETCH(QString, unusable);
+
+    const QString path = SitePath("entry.json");
+    QVERIFY(WriteSite(path, R"({"devices": [)" + device + "]}"));
+    SiteDeviceManager manager;
+    if (!unusable.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("Site file: skipped " + unusable));
+    QVERIFY(manager.Load(path));
+    QCOMPARE(manager.LastProblemText(), unusable);
+    QCOMPARE(manager.LastProblem(), unusable.isEmpty() ? SiteDeviceManager::Problem::None
+                                                       : SiteDeviceManager::Problem::EntriesSkipped);
+}
+
+void TestSiteDeviceManager::cleanLoadClearsTheProblem()
+{
+    const QString path = SitePath("mended.json");
+    QVERIFY(WriteSite(path, "{"));
+    SiteDeviceManager manager;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be loaded"));
+    QVERIFY(!manager.Load(path));
+    QCOMPARE(manager.LastProblem(), SiteDeviceManager::Problem::FileRefused);
+
+    // Nothing was loaded yet, so a file with an unusable entry is taken in part.
+    QVERIFY(WriteSite(path, R"({"devices": [{"id": 11}, {"id": "x"}]})"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Site file: skipped device 2"));
+    QVERIFY(manager.Reload());
+    QCOMPARE(manager.LastProblem(), SiteDeviceManager::Problem::EntriesSkipped);
+    QCOMPARE(manager.GetDeviceIds(), std::vector<int64_t>{11});
+
+    QSignalSpy problem(&manager, &SiteDeviceManager::SignalSiteProblem);
+    QVERIFY(WriteSite(path, FixtureSite()));
+    QVERIFY(manager.Reload());
+    QCOMPARE(manager.LastProblem(), SiteDeviceManager::Problem::None);
+    QVERIFY(manager.LastProblemText().isEmpty());
+    QCOMPARE(problem.count(), 0);
+    QCOMPARE(manager.GetDeviceIds().size(), size_t(3));
 }
 
 // The records carry names as UTF-8 bytes, whatever script the site file uses.
@@ -406,6 +569,62 @@ void TestSiteDeviceManager::watchedSiteFollowsTheFile()
     QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 30000);
     QCOMPARE(removed.first().first().value<int64_t>(), int64_t(12));
     QCOMPARE(kvr.GetDeviceManager()->GetDeviceType(12), -1);
+}
+
+// The same, changed on disk under a watching manager the way people change files:
+// written in place, replaced by a rename, emptied and refilled by a copy.
+void TestSiteDeviceManager::watchedDamageKeepsTheSite_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("replaced");  // renamed over the old file instead of written in place
+
+    QTest::newRow("truncated, in place") << FixtureSite().left(200) << false;
+    QTest::newRow("truncated, replaced") << FixtureSite().left(200) << true;
+    QTest::newRow("a controller's id not a number, in place")
+        << FixtureSite().replace(R"("id": 12,)", R"("id": "Warehouse",)") << false;
+    QTest::newRow("a controller's id not a number, replaced")
+        << FixtureSite().replace(R"("id": 12,)", R"("id": "Warehouse",)") << true;
+}
+
+void TestSiteDeviceManager::watchedDamageKeepsTheSite()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, replaced);
+
+    const QString path = SitePath("watched-damage.json");
+    QVERIFY(WriteSite(path, FixtureSite(true)));
+    KVRPluginManager kvr(path);
+    SiteDeviceManager* manager = kvr.GetSiteDeviceManager();
+    QSignalSpy removed(kvr.GetACSTreeExpand(), &SKVRModel::ACSTreeModelExpand::SignalRemoveDevice);
+    QSignalSpy problem(manager, &SiteDeviceManager::SignalSiteProblem);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be loaded"));
+    if (replaced) {
+        QSaveFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        QVERIFY(file.commit());
+    } else {
+        QVERIFY(WriteSite(path, content));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(problem.count(), 1, 30000);
+    QCOMPARE(problem.first().at(0).toString(), path);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(manager->GetDeviceIds().size(), size_t(3));
+    QCOMPARE(manager->GetDeviceType(12), 12);
+
+    // Mended the way a copy does it (emptied, then written): read once it has
+    // settled, and a device that really left the site is removed as before.
+    QFile copy(path);
+    QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(copy.flush());
+    QTest::qWait(50);
+    copy.write(FixtureSite(false));
+    copy.close();
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 30000);
+    QCOMPARE(removed.first().first().value<int64_t>(), int64_t(12));
+    QCOMPARE(problem.count(), 1);
+    QCOMPARE(manager->LastProblem(), SiteDeviceManager::Problem::None);
 }
 
 QTEST_MAIN(TestSiteDeviceManager)

@@ -9,6 +9,7 @@
 #include "tests/support/DeviceTreeDriver.h"
 #include "tests/support/SiteFixture.h"
 
+#include <LXGui/LXMessageNotify.h>
 #include <LXGui/LXSwitchButton.h>
 #include <SKVR/GroupTreeCtrl.h>
 #include <SKVR/GroupTreeModel.h>
@@ -179,8 +180,15 @@ void tst_QAlarmOutEditor::checkingLinksUsableOutputs()
     QFETCH(QString, node);
     QFETCH(QStringList, links);
 
+    LXSingleton<LXMessageNotify>::Instance().ClearShownNotifications();
     QVERIFY(OperatorCheck(Tree(), node, true));
     QCOMPARE(Describe(Links()), links);
+    // An output that cannot be linked does not stay ticked, and the operator is told why.
+    if (links.isEmpty()) {
+        QVERIFY(!CheckedOutputs().contains(QStringLiteral("Annex Siren")));
+        QVERIFY(LXSingleton<LXMessageNotify>::Instance().ShownNotifications().last().contains(
+            QStringLiteral("offline")));
+    }
     QVERIFY(OperatorCheck(Tree(), node, false));
     QCOMPARE(Describe(Links()), QStringList());
 }
@@ -250,14 +258,16 @@ void tst_QAlarmOutEditor::duration_data()
     QTest::addColumn<QString>("field");       // after typing
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("afterLeaving");  // after the field lost focus
+    QTest::addColumn<bool>("refused");          // framed red, and said when left so
 
-    QTest::newRow("above the top: last digit dropped") << "50000" << "5000" << 5000 << "5000";
-    QTest::newRow("just above the top") << "43201" << "4320" << 4320 << "4320";
-    QTest::newRow("the top") << "43200" << "43200" << 43200 << "43200";
-    QTest::newRow("the bottom") << "5" << "5" << 5 << "5";
-    QTest::newRow("below the bottom: nothing stored") << "3" << "3" << 20 << "20";
-    QTest::newRow("emptied: nothing stored") << "" << "" << 20 << "20";
-    QTest::newRow("a valid value") << "300" << "300" << 300 << "300";
+    QTest::newRow("above the top: last digit dropped") << "50000" << "5000" << 5000 << "5000" << false;
+    QTest::newRow("just above the top") << "43201" << "4320" << 4320 << "4320" << false;
+    QTest::newRow("the top") << "43200" << "43200" << 43200 << "43200" << false;
+    QTest::newRow("the bottom") << "5" << "5" << 5 << "5" << false;
+    QTest::newRow("below the bottom: nothing stored") << "3" << "3" << 20 << "20" << true;
+    QTest::newRow("zero: nothing stored") << "0" << "0" << 20 << "20" << true;
+    QTest::newRow("emptied: nothing stored") << "" << "" << 20 << "20" << true;
+    QTest::newRow("a valid value") << "300" << "300" << 300 << "300" << false;
 }
 
 void tst_QAlarmOutEditor::duration()
@@ -266,6 +276,7 @@ void tst_QAlarmOutEditor::duration()
     QFETCH(QString, field);
     QFETCH(int, stored);
     QFETCH(QString, afterLeaving);
+    QFETCH(bool, refused);
 
     m_editor->SetAlarmOut(MakeLinks({{1104, true, 20}}));
     QVERIFY(OperatorClick(Tree(), "Lobby Siren"));
@@ -276,11 +287,19 @@ void tst_QAlarmOutEditor::duration()
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), field);
     QCOMPARE(Describe(Links()), QStringList{QStringLiteral("1104:on:%1").arg(stored)});
+    QCOMPARE(edit->property("refused").toBool(), refused);
 
+    LXSingleton<LXMessageNotify>::Instance().ClearShownNotifications();
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(edit, &leave);
     QCOMPARE(edit->text(), afterLeaving);
     QCOMPARE(Describe(Links()), QStringList{QStringLiteral("1104:on:%1").arg(stored)});
+    // A refused value is never kept silently: leaving says what the output keeps.
+    const QStringList notices = LXSingleton<LXMessageNotify>::Instance().ShownNotifications();
+    QCOMPARE(notices.size(), refused ? 1 : 0);
+    if (refused)
+        QVERIFY2(notices.first().contains(QStringLiteral("keeps 20 s")), qPrintable(notices.first()));
+    QVERIFY(!edit->property("refused").toBool());
 }
 
 void tst_QAlarmOutEditor::durationWithoutSelectionStoresNothing()

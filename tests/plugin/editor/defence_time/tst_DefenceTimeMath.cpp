@@ -32,6 +32,10 @@ private slots:
     void rulerLabels();
     void dayFromObjectName_data();
     void dayFromObjectName();
+    void rulerLabelStep_data();
+    void rulerLabelStep();
+    void keyRange_data();
+    void keyRange();
 };
 
 void tst_DefenceTimeMath::secondToPixel_data()
@@ -299,6 +303,53 @@ void tst_DefenceTimeMath::dayFromObjectName()
     QFETCH(QString, name);
     QTEST(DayIndexFromObjectName(name), "day");
     QTEST(DayBitFromObjectName(name), "bit");
+}
+
+void tst_DefenceTimeMath::rulerLabelStep_data()
+{
+    QTest::addColumn<int>("barWidth");
+    QTest::addColumn<int>("textWidth");
+    QTest::addColumn<int>("step");
+
+    QTest::newRow("a wide bar labels every hour") << 960 << 14 << 1;
+    QTest::newRow("the page's bar: every second hour") << 240 << 12 << 2;
+    QTest::newRow("just room for every hour") << 432 << 14 << 1;
+    QTest::newRow("one pixel short of every hour") << 431 << 14 << 2;
+    QTest::newRow("a narrow bar: every sixth hour") << 201 << 30 << 6;
+    QTest::newRow("no room at all") << 24 << 40 << 12;
+}
+
+void tst_DefenceTimeMath::rulerLabelStep()
+{
+    QFETCH(int, barWidth);
+    QFETCH(int, textWidth);
+    QTEST(RulerLabelStep(barWidth, textWidth), "step");
+}
+
+void tst_DefenceTimeMath::keyRange_data()
+{
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("lo");
+    QTest::addColumn<int>("hi");
+
+    QTest::newRow("the quarter after the cursor") << 4 << -1 << 3600 << 4500;
+    QTest::newRow("at midnight") << 0 << -1 << 0 << 900;
+    QTest::newRow("at the end of the day, the last quarter") << 96 << -1 << 85500 << 86399;
+    QTest::newRow("a selection rightwards") << 8 << 4 << 3600 << 7200;
+    QTest::newRow("a selection leftwards") << 4 << 8 << 3600 << 7200;
+    QTest::newRow("a selection to the end") << 96 << 0 << 0 << 86399;
+    QTest::newRow("an empty selection is the cursor's quarter") << 5 << 5 << 4500 << 5400;
+}
+
+void tst_DefenceTimeMath::keyRange()
+{
+    QFETCH(int, cell);
+    QFETCH(int, anchor);
+    const SecondRange range = KeyRange(KeyCursor{cell, anchor});
+    QTEST(range.iLo, "lo");
+    QTEST(range.iHi, "hi");
+    QCOMPARE(CellOfSecond(CellSecond(cell)), cell);
 }
 
 QTEST_APPLESS_MAIN(tst_DefenceTimeMath)

@@ -5,7 +5,14 @@
 #include "plugin/editor/defence_time/QAlarmDayItem.h"
 #include "plugin/editor/defence_time/QAlarmDefenceTimeEditor.h"
 
+#include "plugin/editor/SchemeClipboard.h"
+
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QTimeEdit>
 #include <QToolTip>
 #include <QtTest>
@@ -43,6 +50,11 @@ private slots:
     void missingDayEditorIsSkipped();
     void rulerFollowsSundayBar_data();
     void rulerFollowsSundayBar();
+    void keysEditDay_data();
+    void keysEditDay();
+    void keysOnLinkedDaysAndUpDown();
+    void barReadsAsText();
+    void dayAndWeekThroughTheClipboard();
 
 private:
     QAlarmDayEditor* Day(int iDay) const;
@@ -379,6 +391,127 @@ void tst_QAlarmDefenceTimeEditor::rulerFollowsSundayBar()
     // The ruler's hour ticks fall on the bar's hour lines.
     QCOMPARE(ruler.x() + RulerHourTickX(13, bar->width()), barTopLeft.x() + BarHourLineX(13, bar->width()));
     QCOMPARE(ruler.bottom() + 2, barTopLeft.y());
+}
+
+// --- The keyboard --------------------------------------------------------------
+
+void tst_QAlarmDefenceTimeEditor::keysEditDay_data()
+{
+    QTest::addColumn<AlarmDefenceTime_t>("before");
+    // One letter a key: R/L right and left, H/E Home and End, lower case with
+    // Shift held; _ Space, D Delete.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<AlarmDefenceTime_t>("after");
+
+    const AlarmDefenceTime_t none;
+    QTest::newRow("space arms the quarter hour at the cursor") << none << "_" << Periods({{0, Q}});
+    QTest::newRow("moved by four, then space") << none << "RRRR_" << Periods({{H, H + Q}});
+    QTest::newRow("shift selects an hour") << none << "RRRRrrrr_" << Periods({{H, 2 * H}});
+    QTest::newRow("a selection leftwards") << none << "RRRRRRRRllll_" << Periods({{H, 2 * H}});
+    QTest::newRow("end, then space: the day's last quarter")
+        << none << "E_" << Periods({{86400 - Q, 86399}});
+    QTest::newRow("shift and end select the whole day") << none << "e_" << Periods({{0, 86399}});
+    QTest::newRow("space on time armed throughout disarms it")
+        << Periods({{0, 2 * H}}) << "RRRRrrrr_" << Periods({{0, H}});
+    QTest::newRow("space over armed and empty time arms it all")
+        << Periods({{0, H}}) << "rrrrrrrr_" << Periods({{0, 2 * H}});
+    QTest::newRow("delete disarms the selection")
+        << Periods({{0, 4 * H}}) << "RRRRrrrrD" << Periods({{0, H}, {2 * H, 4 * H}});
+    QTest::newRow("delete on empty time changes nothing") << none << "RRD" << none;
+    QTest::newRow("a plain move drops the selection") << none << "rrrrR_" << Periods({{5 * Q, 6 * Q}});
+    QTest::newRow("left at midnight stays") << none << "LLL_" << Periods({{0, Q}});
+    QTest::newRow("a seventh period is refused")
+        << SixPeriods() << "RRRR_" << SixPeriods();
+}
+
+void tst_QAlarmDefenceTimeEditor::keysEditDay()
+{
+    QFETCH(AlarmDefenceTime_t, before);
+    QFETCH(QString, keys);
+    QFETCH(AlarmDefenceTime_t, after);
+
+    AlarmDefenceWeek week;
+    week[1] = before;
+    m_editor->SetDefenceTime(&week);
+    QWidget* bar = Day(1)->Display();
+    bar->setFocus();
+    for (const QChar key : keys) {
+        const QChar upper = key.toUpper();
+        const Qt::Key code = upper == 'R' ? Qt::Key_Right
+                           : upper == 'L' ? Qt::Key_Left
+                           : upper == 'H' ? Qt::Key_Home
+                           : upper == 'E' ? Qt::Key_End
+                           : upper == '_' ? Qt::Key_Space
+                                          : Qt::Key_Delete;
+        QTest::keyClick(bar, code, key.isLower() ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    QCOMPARE(PeriodsOf(1), after);
+}
+
+void tst_QAlarmDefenceTimeEditor::keysOnLinkedDaysAndUpDown()
+{
+    Button(QStringLiteral("btn1"))->click();
+    Button(QStringLiteral("btn2"))->click();
+    QWidget* monday = Day(1)->Display();
+    monday->setFocus();
+    QTest::keyClick(monday, Qt::Key_Right);
+    QTest::keyClick(monday, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(monday, Qt::Key_Space);
+    // A key stroke on a linked day changes every linked day, as a mouse stroke does.
+    QCOMPARE(PeriodsOf(1), Periods({{Q, 2 * Q}}));
+    QCOMPARE(PeriodsOf(2), Periods({{Q, 2 * Q}}));
+    QCOMPARE(PeriodsOf(3), AlarmDefenceTime_t());
+
+    // Down goes to Tuesday with the cursor where it was.
+    QTest::keyClick(monday, Qt::Key_Down);
+    QVERIFY(Day(2)->Display()->hasFocus());
+    QCOMPARE(Day(2)->Cursor().iCell, 2);
+    QTest::keyClick(Day(2)->Display(), Qt::Key_Up);
+    QTest::keyClick(Day(1)->Display(), Qt::Key_Up);
+    QVERIFY(Day(0)->Display()->hasFocus());
+}
+
+void tst_QAlarmDefenceTimeEditor::barReadsAsText()
+{
+    AlarmDefenceWeek week;
+    week[1] = Periods({{8 * H, 12 * H}, {13 * H, 18 * H}});
+    week[2] = AlarmDefenceTime::WholeDay();
+    m_editor->SetDefenceTime(&week);
+    const auto spoken = [this](int day) {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(Day(day)->Display());
+        return bar ? bar->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(spoken(1), QStringLiteral("Monday: armed 08:00 to 12:00 and 13:00 to 18:00"));
+    QCOMPARE(spoken(2), QStringLiteral("Tuesday: armed all day"));
+    QCOMPARE(spoken(0), QStringLiteral("Sunday: not armed"));
+}
+
+void tst_QAlarmDefenceTimeEditor::dayAndWeekThroughTheClipboard()
+{
+    AlarmDefenceWeek week;
+    week[1] = Periods({{8 * H, 18 * H}});
+    m_editor->SetDefenceTime(&week);
+    QWidget* monday = Day(1)->Display();
+    monday->setFocus();
+    QTest::keyClick(monday, Qt::Key_C, Qt::ControlModifier);
+    // Both forms: ours, and text a person reads.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->hasFormat(QString::fromLatin1(Tamsic::SchemeClipboard::MimeType)));
+    QCOMPARE(data->text(), QStringLiteral("Mon 08:00\u201318:00"));
+
+    QSignalSpy edited(m_editor.get(), &QAlarmDefenceTimeEditor::SignalWeekEdited);
+    QTest::keyClick(Day(3)->Display(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(PeriodsOf(3), Periods({{8 * H, 18 * H}}));
+    QCOMPARE(edited.count(), 1);
+
+    // Something that is not a valid day under our type pastes nothing.
+    auto* bogus = new QMimeData;
+    bogus->setData(QString::fromLatin1(Tamsic::SchemeClipboard::MimeType),
+                   R"({"kovara":1,"kind":"day","day":[[0,90000]]})");
+    QGuiApplication::clipboard()->setMimeData(bogus);
+    QTest::keyClick(Day(4)->Display(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(PeriodsOf(4), AlarmDefenceTime_t());
+    QCOMPARE(edited.count(), 1);
 }
 
 QTEST_MAIN(tst_QAlarmDefenceTimeEditor)

@@ -3,10 +3,12 @@
 #include "suite/Davrune/ClientPluginHost.h"
 #include "suite/Davrune/MailSettingsDialog.h"
 #include "suite/Davrune/UpgradeDialog.h"
+#include "suite/Davrune/UpgradeSession.h"
 #include "suite/SKVR/KVRPluginManager.h"
 #include "suite/SKVR/SiteDeviceManager.h"
 #include "ui_ShellWindow.h"
 
+#include <KovaraAC/Upgrade.h>
 #include <LXGui/LXMessageNotify.h>
 #include <LXGui/LXSingleton.h>
 
@@ -17,13 +19,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QIcon>
-#include <QLabel>
 #include <QListWidgetItem>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -192,44 +192,47 @@ void ShellWindow::OnCheckForUpdates()
         endWith(LXPluginAPI::ShellExitAction::Upgrade);
 }
 
-void ShellWindow::RunUnattendedUpgrade(const QString& recordFile, const QString& lastUpgradeNotice)
+void ShellWindow::RunUnattendedUpgrade(const QString& recordFile, const QString& lastUpgradeNotice,
+                                       bool lastUpgradeFailed)
 {
     auto record = [&recordFile](const QString& line) {
         QFile file(recordFile);
         if (file.open(QIODevice::Append | QIODevice::Text))
             file.write(line.toUtf8() + '\n');
     };
-    if (!lastUpgradeNotice.isEmpty()) {
+    if (!lastUpgradeNotice.isEmpty())
         record(QStringLiteral("notice: ") + lastUpgradeNotice);
+    // A failed upgrade is not tried again in a loop: the run ends with its notice.
+    if (lastUpgradeFailed) {
         endWith(LXPluginAPI::ShellExitAction::Quit);
         return;
     }
-    UpgradeDialog dialog(QApplication::applicationDirPath(), this);
+    // The session is driven directly; the dialog only shows it to whoever watches. Each
+    // step is tried once: an offer seen a second time (a download that was cancelled)
+    // or a failure ends the run with what the session says.
+    UpgradeSession session(QApplication::applicationDirPath(), std::make_unique<CUpgrade>());
+    UpgradeDialog view(&session, this);
+    QEventLoop loop;
     bool install = false;
-    connect(&dialog, &UpgradeDialog::InstallRequested, this, [&install] { install = true; });
-    // Presses what the operator would press next, once each step has ended. Each step
-    // is tried once: a refused or failed download ends the run with what the dialog says,
-    // it is never pressed again.
-    QTimer driver;
-    bool downloadPressed = false;
-    connect(&driver, &QTimer::timeout, &dialog, [&dialog, &downloadPressed] {
-        if (!dialog.IsIdle())
-            return;
-        auto* download = dialog.findChild<QPushButton*>(QStringLiteral("downloadButton"));
-        auto* installButton = dialog.findChild<QPushButton*>(QStringLiteral("installButton"));
-        if (download->isEnabled() && !downloadPressed) {
-            downloadPressed = true;
-            download->click();
-        } else if (installButton->isEnabled())
-            installButton->click();
-        else
-            dialog.close();
+    bool downloadStarted = false;
+    connect(&session, &UpgradeSession::installRequested, this, [&install] { install = true; });
+    connect(&session, &UpgradeSession::stateChanged, &loop, [&](UpgradeState state) {
+        if (state == UpgradeState::Offer && !downloadStarted) {
+            downloadStarted = true;
+            session.download();
+        } else if (state == UpgradeState::ReadyToInstall) {
+            session.install();
+            loop.quit();
+        } else if (!isBusyUpgradeState(state)) {
+            loop.quit();
+        }
     });
-    driver.start(100);
-    dialog.CheckForUpdates();
-    dialog.exec();
-    const auto* status = dialog.findChild<QLabel*>(QStringLiteral("statusLabel"));
-    record(install ? QStringLiteral("installing") : QStringLiteral("done: ") + status->text());
+    view.show();
+    session.check();
+    if (isBusyUpgradeState(session.state()))
+        loop.exec();
+    record(install ? QStringLiteral("installing") : QStringLiteral("done: ") + UpgradeDialog::StatusText(session));
+    view.hide();
     endWith(install ? LXPluginAPI::ShellExitAction::Upgrade : LXPluginAPI::ShellExitAction::Quit);
 }
 

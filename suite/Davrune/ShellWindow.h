@@ -39,10 +39,10 @@ public:
 
     // Unattended upgrade, for automation and the end-to-end test: checks, downloads
     // and installs what is offered without asking, appending one line per outcome to
-    // recordFile ("installing", "done: <status>", "notice: <text>"). A notice of the
-    // last upgrade ends the run without a new check, so a failed upgrade is not retried
-    // in a loop.
-    void RunUnattendedUpgrade(const QString& recordFile, const QString& lastUpgradeNotice);
+    // recordFile ("notice: <text>" for the last upgrade's notice, then "installing" or
+    // "done: <status>"). A failed last upgrade ends the run without a new check, so it
+    // is not retried in a loop.
+    void RunUnattendedUpgrade(const QString& recordFile, const QString& lastUpgradeNotice, bool lastUpgradeFailed);
 
     // Message 22 of a module: the modal mail settings dialog, for an operator who
     // holds the system configuration right. True when the operator saved settings.

@@ -1,6 +1,6 @@
 // The alarm scheme store opening and loading a file that may be anything: a
-// damaged database, another program's file, random bytes; whole maps and the
-// revision-keeping reads alike.
+// damaged database, another program's file, random bytes; whole maps, the
+// revision-keeping reads and the holiday tables alike.
 #include "fuzz/FuzzSupport.h"
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
 
@@ -24,5 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StoredSchemes stored;
     store.LoadStoredSchemes(&stored);
     store.ReadSchemeChanges(0, &stored);
+    // The holiday calendar and the schemes' holiday bars, in their added tables.
+    HolidayCalendar calendar;
+    store.LoadHolidayCalendar(&calendar);
+    SchemeHolidayPlans plans;
+    store.LoadStoredSchemesWithPlans(&stored, &plans);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "host/ExitAction.h"
+#include "host/HostLog.h"
 #include "host/InstallRecovery.h"
 #include "host/KVRApplication.h"
 #include "host/LibrarySearchPath.h"
@@ -6,15 +7,28 @@
 #include "host/ShellPlugin.h"
 #include "platform/platform.h"
 
+#include <KovaraAC/HostLog.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcHost, "kovara.host", QtInfoMsg)
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     using namespace kovara::host;
 
     // Before anything can replace the program file (a restart needs its path).
-    kovara::platform::executablePath();
+    const QString programPath = kovara::platform::executablePath();
+    // Before the application object, so that Qt's own start-up warnings are kept too.
+    installLogFile(kovara::host::hostLogFile(QFileInfo(programPath).absolutePath()));
+    qCInfo(lcHost).noquote() << "KovaraAC starts:" << QDir::toNativeSeparators(programPath);
 
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 namespace kovara::install {
 
@@ -20,7 +21,16 @@ constexpr NoticeName kNames[] = {
     {InstallNotice::RollbackIncomplete, "rollback-incomplete"},
     {InstallNotice::UpgradeFailed, "upgrade-failed"},
     {InstallNotice::JournalSetAside, "journal-set-aside"},
+    {InstallNotice::Upgraded, "upgraded"},
 };
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.trimmed();
+}
 
 constexpr qint64 kMaxNoticeBytes = 4096;
 
@@ -45,6 +55,26 @@ bool postInstallNotice(const QString& appDir, InstallNotice notice, const QStrin
                && file.write(text) == text.size() && file.commit();
     }
     return false;
+}
+
+QString upgradedModulesDetail(const QVector<UpgradedModule>& modules)
+{
+    QStringList lines;
+    for (const UpgradedModule& module : modules)
+        lines << oneLine(module.name) + QLatin1Char('\t') + oneLine(module.version);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QVector<UpgradedModule> parseUpgradedModules(const QString& detail)
+{
+    QVector<UpgradedModule> modules;
+    for (const QString& line : detail.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const int tab = line.indexOf(QLatin1Char('\t'));
+        const QString name = (tab < 0 ? line : line.left(tab)).trimmed();
+        if (!name.isEmpty())
+            modules.append({name, tab < 0 ? QString() : line.mid(tab + 1).trimmed()});
+    }
+    return modules;
 }
 
 InstallNotice takeInstallNotice(const QString& appDir, QString* detail)

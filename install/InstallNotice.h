@@ -2,6 +2,7 @@
 
 
 #include <QString>
+#include <QVector>
 
 namespace kovara::install {
 
@@ -14,13 +15,30 @@ enum class InstallNotice {
     UpgradeFailed,       // the upgrader could not install; the previous version runs
     JournalSetAside,     // an upgrade's journal could not be used; it was set aside with its
                          // backup (the detail says where) and nothing was undone
+    Upgraded,            // an upgrade was installed; the detail lists the modules (below)
 };
+
+// One module an upgrade brought, as the Upgraded notice lists it.
+struct UpgradedModule
+{
+    QString name;
+    QString version;
+
+    bool operator==(const UpgradedModule& other) const { return name == other.name && version == other.version; }
+};
+
+// The detail of an Upgraded notice: one "<name>\t<version>" line per module (tabs and
+// line breaks inside a name or version become spaces), and back.
+QString upgradedModulesDetail(const QVector<UpgradedModule>& modules);
+QVector<UpgradedModule> parseUpgradedModules(const QString& detail);
 
 // The notice file below the application directory: "Log/UpgradeNotice".
 QString installNoticePath(const QString& appDir);
 
-// Writes the notice, with a detail line (a path) where it has one, replacing an older
-// one; false when it cannot be written.
+// Writes the notice, with a detail (a path, the upgraded modules) where it has one,
+// replacing an older one; false when it cannot be written. An upgrade posts its
+// Upgraded notice into the packet it installs, so that the notice arrives exactly when
+// the installation does, whoever completes it.
 bool postInstallNotice(const QString& appDir, InstallNotice notice, const QString& detail = QString());
 
 // Reads the notice and removes it, so that it is shown once; None when there is none.

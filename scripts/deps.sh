@@ -9,6 +9,7 @@ PACKAGES=(
     qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev qttranslations5-l10n
     libcurl4-openssl-dev libssl-dev openssl libjsoncpp-dev libsqlite3-dev
     libcpp-httplib-dev
+    libical-dev
     p7zip-full
     nginx wrk zlib1g-dev
     xvfb x11-apps x11-utils imagemagick

@@ -20,7 +20,7 @@
 // <= 100 ms each, arrow key <= 5 ms, template onto 4,000 doors <= 300 ms, week
 // paste into 1,000 doors <= 300 ms, Save <= 100 ms.
 //
-//   QT_QPA_PLATFORM=offscreen bench_scheme_page [door clicks]
+//   QT_QPA_PLATFORM=offscreen bench_scheme_page [door clicks] [--devices N] [--schemes M]
 
 #include "bench/common/BenchStats.h"
 #include "plugin/editor/ACSEventSchemeEditor.h"
@@ -54,14 +54,18 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kDevices = 1000;
-constexpr int kSchemes = 20000;
+// The site's size: 1,000 devices and 20,000 schemes unless told otherwise
+// (--devices N --schemes M).
+int kDevices = 1000;
+int kSchemes = 20000;
 constexpr int kInitRounds = 3;
 
 // Device d (1-based) has id d; its channels are d*100 + 1..8: doors 1-4, alarm
@@ -205,7 +209,16 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     qputenv("KOVARA_DATA_DIR", dir.filePath(QStringLiteral("data")).toUtf8());
     QApplication app(argc, argv);
-    const int iClicks = argc > 1 ? std::max(10, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
+    int iClicks = 200;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--devices") && i + 1 < args.size())
+            kDevices = std::max(10, args.at(++i).toInt());
+        else if (args.at(i) == QLatin1String("--schemes") && i + 1 < args.size())
+            kSchemes = std::max(100, args.at(++i).toInt());
+        else
+            iClicks = std::max(10, args.at(i).toInt());
+    }
     QTextStream out(stdout);
 
     const QString sitePath = dir.filePath(QStringLiteral("site.json"));
@@ -355,13 +368,14 @@ int main(int argc, char* argv[])
     // Many doors selected: a template onto 4,000, a week pasted into 1,000.
     QTreeView* treeView = page->DeviceTree()->GetTreeView();
     const auto selectDoors = [&](int iCount) {
+        // One range a controller, as a Shift click over its doors makes.
         QItemSelection doors;
         int selected = 0;
-        for (int d = 1; d <= kDevices && selected < iCount; ++d)
-            for (int i = 1; i <= 4 && selected < iCount; ++i, ++selected) {
-                const QModelIndex door = DoorRow(model, d, i);
-                doors.select(door, door);
-            }
+        for (int d = 1; d <= kDevices && selected < iCount; ++d) {
+            const int last = std::min(4, iCount - selected);
+            doors.select(DoorRow(model, d, 1), DoorRow(model, d, last));
+            selected += last;
+        }
         // The first door on show, the rest selected with it (as Shift and Ctrl clicks do).
         TimedSelect(page.get(), DoorRow(model, 1, 1));
         treeView->selectionModel()->select(doors, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -411,6 +425,8 @@ int main(int argc, char* argv[])
         saves.push_back(Timed([&] { page->OnSave(); }));
     }
     Report(out, "Save", saves, 100);
-    out << "Map after browsing: " << page->Schemes().size() << " schemes\n";
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    out << "Peak memory: " << usage.ru_maxrss / 1024 << " MiB\n";
     return 0;
 }

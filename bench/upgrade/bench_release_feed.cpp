@@ -1,6 +1,9 @@
 // Signed releases and the static feed, in three figures:
-//   1. "Check for Updates" to the offer (operation 1 on loopback, four modules), with
-//      signed release documents and release keys, against the same reply unsigned.
+//   1. "Check for Updates" to the offer (four modules on loopback), with signed
+//      release documents and release keys, against the same reply unsigned: once as
+//      the engine's operation 1 alone, once from the dialog's check to the offer
+//      shown (the session's thread, the queued signal, the table filled and drawn).
+//      Every check verifies afresh; nothing is kept from one check to the next.
 //   2. Peak memory of one version query whose reply is 4 MiB, above the idle process.
 //   3. nginx (the repository's configuration) serving a feed written by kovara-release
 //      over HTTPS to 200 concurrent clients (wrk): requests per second and p99 latency.
@@ -12,15 +15,19 @@
 #include "bench/common/BenchStats.h"
 
 #include "host/upgrade/config/ServerClusterInfo.h"
+#include "suite/Davrune/UpgradeDialog.h"
+#include "suite/Davrune/UpgradeSession.h"
 #include "host/upgrade/release/ReleaseCheck.h"
 #include "host/upgrade/release/ReleaseKeys.h"
 #include "tools/release/NginxFeedServer.h"
 #include "tools/release/ReleaseFeed.h"
 #include "tools/upgrade_server/UpgradeServer.h"
 
+#include <KovaraAC/ModuleCatalogue.h>
 #include <KovaraAC/Upgrade.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,6 +43,8 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -99,6 +108,18 @@ bool writeCluster(const QString& app, const QString& address)
            && kovara::upgrade::saveServerClusterInfo(info, app + QStringLiteral("/Conf/System/UpgradeServerCluster.xml"));
 }
 
+// The installed catalogue the dialog reads: the four modules, older than the feed's.
+bool writeCatalogue(const QString& app)
+{
+    QByteArray text = "<Solution><SolutionS>";
+    for (const char* id : {"KovaraAC", "Davrune", "Tamsic", "Upgrade"})
+        text += QByteArray("<Solution id=\"") + id + "\" name=\"" + id
+                + "\"><Version>1.0</Version><ReleaseDate>1</ReleaseDate><State>1</State></Solution>";
+    QFile file(kovara::upgrade::solutionVersionFile(app));
+    return QDir().mkpath(QFileInfo(file).absolutePath()) && file.open(QIODevice::WriteOnly)
+           && file.write(text + "</SolutionS></Solution>") > 0;
+}
+
 QVector<ModuleVersion> installedModules(const QStringList& ids)
 {
     QVector<ModuleVersion> modules;
@@ -112,25 +133,86 @@ QVector<ModuleVersion> installedModules(const QStringList& ids)
     return modules;
 }
 
-// Median milliseconds of one operation 1 against a server in this process.
-double checkToOffer(const QString& app, int queries, bool expectSigned)
+// Milliseconds of one check to the offer for an unsigned and a signed client, or -1
+// when the check did not end in the offer it should.
+using OneCheck = std::function<double(int isSigned)>;
+
+// One operation 1 of the engine alone, against a server in this process.
+OneCheck engineCheck(const QString clients[2])
 {
-    BenchEngine engine(app);
-    const QVector<ModuleVersion> local = installedModules({"KovaraAC", "Davrune", "Tamsic", "Upgrade"});
-    std::vector<double> times;
-    for (int i = 0; i < queries; ++i) {
+    auto engines = std::make_shared<std::vector<std::unique_ptr<BenchEngine>>>();
+    for (int i = 0; i < 2; ++i)
+        engines->push_back(std::make_unique<BenchEngine>(clients[i]));
+    return [engines](int isSigned) {
+        const QVector<ModuleVersion> local = installedModules({"KovaraAC", "Davrune", "Tamsic", "Upgrade"});
         QVector<ModuleVersion> need;
         QVector<ModuleVersion> offered;
         QElapsedTimer clock;
         clock.start();
-        const UpgradeOpError code = engine.getUpdateModuleVersion(local, need, offered);
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        if (code != UpgradeOpSuccess || need.size() != 4 || need[0].strRelease.isEmpty() != !expectSigned) {
-            std::fprintf(stderr, "bench: the check failed (%d)\n", int(code));
-            return -1;
+        const UpgradeOpError code = engines->at(size_t(isSigned))->getUpdateModuleVersion(local, need, offered);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        const bool ok = code == UpgradeOpSuccess && need.size() == 4 && need[0].strRelease.isEmpty() == !isSigned;
+        return ok ? ms : -1.0;
+    };
+}
+
+// From the dialog's check to the offer drawn: the session starts the engine's thread,
+// the query runs, the queued result reaches the session, the dialog fills its table
+// and draws itself.
+OneCheck dialogCheck(const QString clients[2])
+{
+    auto dialogs = std::make_shared<std::vector<std::unique_ptr<UpgradeDialog>>>();
+    for (int i = 0; i < 2; ++i) {
+        dialogs->push_back(std::make_unique<UpgradeDialog>(clients[i], std::make_unique<BenchEngine>(clients[i])));
+        dialogs->back()->show();
+    }
+    return [dialogs](int isSigned) {
+        UpgradeDialog& dialog = *dialogs->at(size_t(isSigned));
+        UpgradeSession* session = dialog.session();
+        QEventLoop loop;
+        QObject::connect(session, &UpgradeSession::stateChanged, &loop, [&loop](UpgradeState state) {
+            if (!isBusyUpgradeState(state))
+                loop.quit();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        dialog.CheckForUpdates();
+        if (isBusyUpgradeState(session->state()))
+            loop.exec();
+        dialog.repaint();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        const bool ok = session->state() == UpgradeState::Offer && session->offer().size() == 4
+                        && session->offer().first().strRelease.isEmpty() == !isSigned;
+        return ok ? ms : -1.0;
+    };
+}
+
+// Medians of unsigned and signed checks taken in turn, one of each at a time, so that
+// whatever else the machine does weighs on both alike; the first few warm up.
+bool compareInTurn(const OneCheck& check, int queries, double medians[2])
+{
+    constexpr int kWarmUp = 10;
+    std::vector<double> times[2];
+    for (int i = 0; i < queries + kWarmUp; ++i) {
+        for (int isSigned = 0; isSigned < 2; ++isSigned) {
+            const double ms = check(isSigned);
+            if (ms < 0) {
+                std::fprintf(stderr, "bench: a check failed\n");
+                return false;
+            }
+            if (i >= kWarmUp)
+                times[isSigned].push_back(ms);
         }
     }
-    return kovara::bench::median(times);
+    for (int isSigned = 0; isSigned < 2; ++isSigned)
+        medians[isSigned] = kovara::bench::median(times[isSigned]);
+    return true;
+}
+
+void printComparison(const char* what, int queries, const double medians[2])
+{
+    std::printf("%s, median of %d in turn: unsigned %.3f ms, signed %.3f ms, ratio %.3f\n", what, queries, medians[0],
+                medians[1], medians[0] > 0 ? medians[1] / medians[0] : 0.0);
 }
 
 qint64 statusKiB(const char* field)
@@ -288,7 +370,10 @@ void nginxUnderLoad(const QString& dir, int seconds)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The dialog is drawn without a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--memory-child") {
         if (!qEnvironmentVariableIsSet("KOVARA_BENCH_VERBOSE"))
             qInstallMessageHandler(quiet);
@@ -342,26 +427,30 @@ int main(int argc, char* argv[])
     unsignedReply.open(QIODevice::WriteOnly);
     unsignedReply.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
     unsignedReply.close();
-    double medians[2] = {0, 0};
-    for (int isSigned = 0; isSigned < 2; ++isSigned) {
-        kovara::tools::UpgradeServerOptions options;
-        options.key = kAccessKey;
-        options.feedDir = isSigned ? feed : unsignedFeed;
-        kovara::tools::UpgradeServer server(options);
-        server.start();
-        const QString client = dir.filePath(isSigned ? QStringLiteral("signed") : QStringLiteral("unsigned"));
-        writeCluster(client, QString::fromStdString(server.address()));
-        if (isSigned) {
-            QFile key(kovara::upgrade::ReleaseKeys::keyFile(client));
-            key.open(QIODevice::WriteOnly);
-            key.write(keys.publicPem);
+    {
+        std::unique_ptr<kovara::tools::UpgradeServer> servers[2];
+        QString clients[2];
+        for (int isSigned = 0; isSigned < 2; ++isSigned) {
+            kovara::tools::UpgradeServerOptions options;
+            options.key = kAccessKey;
+            options.feedDir = isSigned ? feed : unsignedFeed;
+            servers[isSigned] = std::make_unique<kovara::tools::UpgradeServer>(options);
+            servers[isSigned]->start();
+            clients[isSigned] = dir.filePath(isSigned ? QStringLiteral("signed") : QStringLiteral("unsigned"));
+            writeCluster(clients[isSigned], QString::fromStdString(servers[isSigned]->address()));
+            writeCatalogue(clients[isSigned]);
+            if (isSigned) {
+                QFile key(kovara::upgrade::ReleaseKeys::keyFile(clients[isSigned]));
+                key.open(QIODevice::WriteOnly);
+                key.write(keys.publicPem);
+            }
         }
-        checkToOffer(client, 10, isSigned);  // warm-up
-        medians[isSigned] = checkToOffer(client, queries, isSigned);
+        double medians[2] = {0, 0};
+        if (compareInTurn(engineCheck(clients), queries, medians))
+            printComparison("check to offer, 4 modules, plain HTTP on loopback, the engine", queries, medians);
+        if (compareInTurn(dialogCheck(clients), queries, medians))
+            printComparison("  from the dialog's check to the offer drawn", queries, medians);
     }
-    std::printf("check to offer, 4 modules, plain HTTP on loopback, median of %d: unsigned %.3f ms, signed %.3f ms, "
-                "ratio %.3f\n",
-                queries, medians[0], medians[1], medians[0] > 0 ? medians[1] / medians[0] : 0.0);
 
     // The same over HTTPS, the scheme of every server not named "test" or "inter",
     // from nginx serving each feed as it stands.
@@ -370,34 +459,39 @@ int main(int argc, char* argv[])
         const QString certKey = dir.filePath(QStringLiteral("check-server.key"));
         makeCertificate(cert, certKey);
         qputenv("KOVARA_CA_BUNDLE", QFile::encodeName(cert));
-        double https[2] = {0, 0};
-        for (int isSigned = 0; isSigned < 2; ++isSigned) {
-            kovara::tools::NginxFeedServer nginx;
-            if (!nginx.start(isSigned ? feed : unsignedFeed, QStringLiteral("/api/upgrade/version"), cert, certKey,
-                             error)) {
+        std::unique_ptr<kovara::tools::NginxFeedServer> servers[2];
+        QString clients[2];
+        bool started = true;
+        for (int isSigned = 0; isSigned < 2 && started; ++isSigned) {
+            servers[isSigned] = std::make_unique<kovara::tools::NginxFeedServer>();
+            started = servers[isSigned]->start(isSigned ? feed : unsignedFeed, QStringLiteral("/api/upgrade/version"),
+                                               cert, certKey, error);
+            if (!started) {
                 std::printf("check to offer over HTTPS: %s\n", qPrintable(error));
                 break;
             }
-            const QString client = dir.filePath(isSigned ? QStringLiteral("signed-https") : QStringLiteral("unsigned-https"));
+            clients[isSigned] = dir.filePath(isSigned ? QStringLiteral("signed-https") : QStringLiteral("unsigned-https"));
             ServerClusterInfo info;
             info.prefix = QStringLiteral("/api");
             info.path = QStringLiteral("/upgrade/version");
             info.key = QString::fromLatin1(kAccessKey);
-            info.servers = {{QStringLiteral("main"), nginx.address()}};
+            info.servers = {{QStringLiteral("main"), servers[isSigned]->address()}};
             info.currServerIndex = 0;
-            QDir().mkpath(client + QStringLiteral("/Conf/System"));
-            kovara::upgrade::saveServerClusterInfo(info, client + QStringLiteral("/Conf/System/UpgradeServerCluster.xml"));
+            QDir().mkpath(clients[isSigned] + QStringLiteral("/Conf/System"));
+            kovara::upgrade::saveServerClusterInfo(
+                info, clients[isSigned] + QStringLiteral("/Conf/System/UpgradeServerCluster.xml"));
+            writeCatalogue(clients[isSigned]);
             if (isSigned) {
-                QFile key(kovara::upgrade::ReleaseKeys::keyFile(client));
+                QFile key(kovara::upgrade::ReleaseKeys::keyFile(clients[isSigned]));
                 key.open(QIODevice::WriteOnly);
                 key.write(keys.publicPem);
             }
-            checkToOffer(client, 10, isSigned);
-            https[isSigned] = checkToOffer(client, queries, isSigned);
         }
-        std::printf("check to offer, 4 modules, HTTPS from nginx, median of %d: unsigned %.3f ms, signed %.3f ms, "
-                    "ratio %.3f\n",
-                    queries, https[0], https[1], https[0] > 0 ? https[1] / https[0] : 0.0);
+        double medians[2] = {0, 0};
+        if (started && compareInTurn(engineCheck(clients), queries, medians))
+            printComparison("check to offer, 4 modules, HTTPS from nginx, the engine", queries, medians);
+        if (started && compareInTurn(dialogCheck(clients), queries, medians))
+            printComparison("  from the dialog's check to the offer drawn", queries, medians);
     }
     {
         // Where the difference goes: the key file read and the four signatures checked.

@@ -1,5 +1,7 @@
 #include "host/upgrade/PackageFiles.h"
 
+#include <KovaraAC/ModuleVersion.h>
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -10,7 +12,7 @@ namespace kovara::upgrade {
 
 namespace {
 
-constexpr qint64 kMegabyte = 1024 * 1024;
+constexpr qint64 kMegabyte = kBytesPerMegabyte;
 constexpr double kMaxStatedMegabytes = 1024.0 * 1024.0;  // a terabyte; beyond it the free space decides
 
 bool isWindowsDeviceName(const QString& base)

@@ -36,12 +36,30 @@ bool isPlainFileName(const QString& name)
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-// The download phase counts for 80 of the 100 points; larger-than-stated packages
-// stay at 80 until the final signal.
+// The points of the specified progress signal: the download phase counts for 80 of
+// the 100, and a signal goes out when the points grew by more than 5. Larger-than-stated
+// packages stay at 80 until the final signal, which carries 100.
+constexpr int kDownloadPoints = 80;
+constexpr int kProgressStep = 5;
+constexpr int kFinishedPoints = 100;
+
 int downloadProgress(double downloadedBytes, double expectedBytes)
 {
-    return std::min(80, int(80.0 * downloadedBytes / expectedBytes));
+    return std::min(kDownloadPoints, int(kDownloadPoints * downloadedBytes / expectedBytes));
 }
+
+// The byte report of a streaming package goes out every few tenths of a second, and
+// after a share of the bytes, so that a transfer that stalls has told how far it came.
+constexpr qint64 kTransferReportMs = 200;
+constexpr qint64 kTransferReportBytes = 256 * 1024;
+constexpr qint64 kTransferReportsPerRun = 200;
+
+// 7-Zip exits normally also for a broken archive, with this code and above, after
+// writing what it could; 1 is a warning.
+constexpr int kSevenZipFirstErrorCode = 2;
+
+// A server that asks to wait (429, 503) is asked once more, never twice.
+constexpr int kPackageAttempts = 2;
 
 QString fileSha256(const QString& path)
 {
@@ -75,6 +93,26 @@ void logRefusal(const QString& id, const QString& reason)
     debugLog() << "module" << id << "is refused:" << reason.toUtf8().constData();
 }
 
+// The first local module the server does not list; empty when it lists them all.
+QString firstModuleNotOffered(const QVector<ModuleVersion>& local, const QVector<ModuleVersion>& offered)
+{
+    for (const ModuleVersion& module : local) {
+        const bool listed = std::any_of(offered.cbegin(), offered.cend(),
+                                        [&module](const ModuleVersion& o) { return o.strID == module.strID; });
+        if (!listed)
+            return module.strID;
+    }
+    return QString();
+}
+
+QString moduleList(const QVector<ModuleVersion>& modules)
+{
+    QStringList names;
+    for (const ModuleVersion& module : modules)
+        names << QStringLiteral("%1 %2").arg(module.strID, module.strVersion);
+    return names.join(QStringLiteral(", "));
+}
+
 ReleaseRules currentRules(const QString& appDir)
 {
     ReleaseRules rules;
@@ -106,6 +144,7 @@ CUpgrade::CUpgrade()
     setAppDir(QCoreApplication::applicationDirPath());
     qRegisterMetaType<UpgradeOpError>("UpgradeOpError");
     qRegisterMetaType<QVector<ModuleVersion>>("QVector<ModuleVersion>");
+    qRegisterMetaType<UpgradeTransfer>("UpgradeTransfer");
 }
 
 CUpgrade::~CUpgrade()
@@ -178,27 +217,73 @@ bool CUpgrade::stopRequested() const
     return abort || isInterruptionRequested();
 }
 
+UpgradeFailure CUpgrade::lastFailure() const
+{
+    return m_failure;
+}
+
+UpgradeOpError CUpgrade::failed(UpgradeOpError code, UpgradeFailureReason reason, const QString& module,
+                                const QString& detail)
+{
+    if (m_failure.reason == UpgradeFailureReason::None) {
+        // A transfer ended by stop() fails as a refused write would: the stop is the cause.
+        const bool stopped = stopRequested();
+        m_failure.code = code;
+        m_failure.reason = stopped ? UpgradeFailureReason::Cancelled : reason;
+        m_failure.module = module;
+        m_failure.detail = stopped ? QString() : detail;
+    }
+    return code;
+}
+
 void CUpgrade::run()
 {
     // A stop() ends the run it was meant for, not every later one.
     abort = false;
+    m_failure = UpgradeFailure();
     switch (operation) {
     case GetUpdateModuleVersion: {
         QVector<ModuleVersion> needUpgrade;
         QVector<ModuleVersion> serverModules;
         const UpgradeOpError code = getUpdateModuleVersion(localModules, needUpgrade, serverModules);
+        logOutcome(operation, code, needUpgrade);
         emit signalGetUpdateModuleVersionFinish(code, needUpgrade, serverModules);
         break;
     }
-    case GetUpgradePacket:
-        emit signalGetUpgradePacketStatus(getUpgradePacket(upgradeModules), true, 100);
+    case GetUpgradePacket: {
+        const UpgradeOpError code = getUpgradePacket(upgradeModules);
+        logOutcome(operation, code, upgradeModules);
+        emit signalGetUpgradePacketStatus(code, true, kFinishedPoints);
         break;
-    case InstallUpgrade:
-        emit signalUpgradeFinish(upgradeTmpDirToDstDir());
+    }
+    case InstallUpgrade: {
+        const UpgradeOpError code = upgradeTmpDirToDstDir();
+        logOutcome(operation, code, {});
+        emit signalUpgradeFinish(code);
         break;
+    }
     default:
         break;
     }
+}
+
+void CUpgrade::logOutcome(int runOperation, UpgradeOpError code, const QVector<ModuleVersion>& modules)
+{
+    static const char* const kWhat[] = {"", "Check for updates", "Download", "Installation"};
+    const char* what = kWhat[runOperation];
+    if (code == UpgradeOpSuccess) {
+        m_failure = UpgradeFailure();
+        if (runOperation == GetUpdateModuleVersion)
+            qCInfo(lcUpgrade).noquote() << what << "done:"
+                                        << (modules.isEmpty() ? QStringLiteral("nothing newer is offered")
+                                                              : QStringLiteral("offered ") + moduleList(modules));
+        else
+            qCInfo(lcUpgrade).noquote() << what << "done:" << moduleList(modules);
+        return;
+    }
+    // A code without a recorded cause still reaches the log with its number.
+    m_failure.code = code;
+    qCWarning(lcUpgrade).noquote() << what << "failed:" << describeFailure(m_failure);
 }
 
 // --- Operation 1 ------------------------------------------------------------------
@@ -206,7 +291,11 @@ void CUpgrade::run()
 bool CUpgrade::getVersionInfoFromServer(const ServerClusterInfo& info, QVector<ModuleVersion>& serverModules)
 {
     int answered = -1;
-    const bool ok = queryServerModules(info, timeouts, serverModules, &answered, [this] { return stopRequested(); });
+    UpgradeFailure why;
+    const bool ok =
+        queryServerModules(info, timeouts, serverModules, &answered, [this] { return stopRequested(); }, &why);
+    if (!ok)
+        failed(UpgradeOpNetworkFailed, why.reason, QString(), why.detail);
     // The server that answered is asked first next time.
     if (answered >= 0 && answered != info.currServerIndex) {
         ServerClusterInfo remembered = info;
@@ -224,16 +313,18 @@ UpgradeOpError CUpgrade::getUpdateModuleVersion(const QVector<ModuleVersion>& mo
     ServerClusterInfo info;
     if (!readServerClusterInfo(clusterConfigPath, info)) {
         debugLog() << "read upgrade server cluster info from cfg failed";
-        return UpgradeOpReadConfigFailed;
+        return failed(UpgradeOpReadConfigFailed, UpgradeFailureReason::ServerConfigUnreadable, QString(),
+                      QDir::toNativeSeparators(clusterConfigPath));
     }
     if (!getVersionInfoFromServer(info, serverModules)) {
         debugLog() << "getVersionInfoFromServer failed";
-        return UpgradeOpNetworkFailed;
+        return failed(UpgradeOpNetworkFailed, UpgradeFailureReason::ServerUnreachable);
     }
     needUpgrade.clear();
     if (!getUpdateModuleInfo(modules, serverModules, needUpgrade)) {
         debugLog() << "getUpdateModuleInfo failed";
-        return UpgradeOpModuleInfoFailed;
+        return failed(UpgradeOpModuleInfoFailed, UpgradeFailureReason::ModuleNotOffered,
+                      firstModuleNotOffered(modules, serverModules));
     }
     localModules = modules;
     return checkSignedReleases(needUpgrade);
@@ -258,12 +349,13 @@ UpgradeOpError CUpgrade::checkSignedReleases(const QVector<ModuleVersion>& modul
     const ReleaseRules base = currentRules(appDir);
     for (const ModuleVersion& module : modules) {
         ReleaseDocument document;
+        UpgradeFailureReason why = UpgradeFailureReason::ReleaseKeyUnusable;
         const QString reason = state == ReleaseKeys::KeyState::Unusable
                                    ? unusableKeyReason(keys)
-                                   : checkSignedRelease(module, keys, rulesFor(base, module, installed), document);
+                                   : checkSignedRelease(module, keys, rulesFor(base, module, installed), document, &why);
         if (!reason.isEmpty()) {
             logRefusal(module.strID, reason);
-            return UpgradeOpNetworkFailed;
+            return failed(UpgradeOpNetworkFailed, why, module.strID, reason);
         }
     }
     return UpgradeOpSuccess;
@@ -309,36 +401,70 @@ UpgradeOpError CUpgrade::downloadUpgradePackets(const QVector<ModuleVersion>& mo
 {
     if (modules.isEmpty()) {
         debugLog() << "no module need update";
-        return UpgradeOpNoModuleNeedUpdate;
+        return failed(UpgradeOpNoModuleNeedUpdate, UpgradeFailureReason::NothingToDownload);
     }
     downloadedBytes = 0;
     expectedBytes = 0;
     for (const ModuleVersion& module : modules)
-        expectedBytes += module.size * 1024 * 1024;
+        expectedBytes += module.size * kBytesPerMegabyte;
     lastProgress = 0;
+    m_transfer = UpgradeTransfer();
+    m_transfer.moduleCount = int(modules.size());
+    m_transfer.bytesTotal = expectedTransferBytes(modules);
+    m_bytesOfEarlierPackages = 0;
 
     if (!createTmpDirForUpgrade()) {
         debugLog() << "createTmpDirForUpgrade failed";
-        return UpgradeOpCreateDirFailed;
+        return failed(UpgradeOpCreateDirFailed, UpgradeFailureReason::CreateDirFailed, QString(),
+                      QDir::toNativeSeparators(tmpDir));
     }
     if (!QFileInfo::exists(packetDir) && !QDir().mkpath(packetDir)) {
         debugLog() << "mkdir " << packetDir << " failed!";
-        return UpgradeOpCreateDirFailed;
+        return failed(UpgradeOpCreateDirFailed, UpgradeFailureReason::CreateDirFailed, QString(),
+                      QDir::toNativeSeparators(packetDir));
     }
-    for (const ModuleVersion& module : modules) {
-        const UpgradeOpError code = downloadOnePackage(module);
+    for (int index = 0; index < modules.size(); ++index) {
+        m_transfer.moduleIndex = index;
+        m_transfer.module = modules.at(index).strID;
+        const UpgradeOpError code = downloadOnePackage(modules.at(index));
         if (code != UpgradeOpSuccess)
             return code;
     }
+    reportTransfer(UpgradePhase::Preparing);
     if (!testCanUpgrade()) {
         debugLog() << "test can upgrade failed!";
-        return UpgradeOpTestCanUpgradeFailed;
+        return failed(UpgradeOpTestCanUpgradeFailed, UpgradeFailureReason::NotEnoughSpace);
     }
     return UpgradeOpSuccess;
 }
 
+qint64 CUpgrade::expectedTransferBytes(const QVector<ModuleVersion>& modules)
+{
+    qint64 total = 0;
+    for (const ModuleVersion& module : modules) {
+        // Only for showing the progress: the signed size is checked before the transfer.
+        ReleaseDocument release;
+        const qint64 bytes = parseReleaseDocument(module.strRelease.toUtf8(), release)
+                                 ? release.size
+                                 : statedPackageBytes(module.size);
+        if (bytes <= 0)
+            return -1;
+        total += bytes;
+    }
+    return total;
+}
+
+void CUpgrade::reportTransfer(UpgradePhase phase)
+{
+    m_transfer.phase = phase;
+    m_transfer.bytesDone = m_bytesOfEarlierPackages + (phase == UpgradePhase::Downloading ? packageWritten : 0);
+    m_sinceTransferReport.start();
+    emit signalTransferStatus(m_transfer);
+}
+
 UpgradeOpError CUpgrade::downloadOnePackage(const ModuleVersion& module)
 {
+    const QString& id = module.strID;
     // The checks that need no package come before the transfer: a key that is set but
     // unusable, or a release that is not signed as it must be, costs no download.
     ReleaseKeys keys;
@@ -346,24 +472,27 @@ UpgradeOpError CUpgrade::downloadOnePackage(const ModuleVersion& module)
     const bool signedRelease = keyState != ReleaseKeys::KeyState::NotConfigured;
     ReleaseDocument release;
     if (signedRelease) {
+        UpgradeFailureReason why = UpgradeFailureReason::ReleaseKeyUnusable;
         const QString reason = keyState == ReleaseKeys::KeyState::Unusable
                                    ? unusableKeyReason(keys)
                                    : checkSignedRelease(module, keys, rulesFor(currentRules(appDir), module,
                                                                                installedModules()),
-                                                        release);
+                                                        release, &why);
         if (!reason.isEmpty()) {
-            logRefusal(module.strID, reason);
-            return UpgradeOpNetworkFailed;
+            logRefusal(id, reason);
+            return failed(UpgradeOpNetworkFailed, why, id, reason);
         }
     }
     // The address must name a file, as it always had to; the file written is named by
     // the module, never by the address.
     const QString addressName = QUrl(module.strUrl, QUrl::TolerantMode).fileName(QUrl::FullyDecoded);
     if (!isPlainFileName(addressName))
-        return UpgradeOpNetworkFailed;
-    if (!isSafeModuleId(module.strID)) {
-        logRefusal(module.strID, QStringLiteral("its id cannot name a file"));
-        return UpgradeOpNetworkFailed;
+        return failed(UpgradeOpNetworkFailed, UpgradeFailureReason::UnsafeFileName, id,
+                      QStringLiteral("the address names no file"));
+    if (!isSafeModuleId(id)) {
+        logRefusal(id, QStringLiteral("its id cannot name a file"));
+        return failed(UpgradeOpNetworkFailed, UpgradeFailureReason::UnsafeFileName, id,
+                      QStringLiteral("the module id cannot name a file"));
     }
 
     const QString expectedSha256 = signedRelease ? release.sha256 : module.strSha256.toLower();
@@ -372,17 +501,20 @@ UpgradeOpError CUpgrade::downloadOnePackage(const ModuleVersion& module)
     const qint64 freeBytes = freeSpace(tmpDir);
     const qint64 neededBytes = signedRelease ? signedBytes : statedPackageBytes(module.size);
     if (freeBytes - kFreeSpaceReserve < neededBytes) {
-        debugLog() << "not enough free space in" << tmpDir << "for the" << neededBytes << "bytes of module"
-                   << module.strID;
-        return UpgradeOpTestCanUpgradeFailed;
+        debugLog() << "not enough free space in" << tmpDir << "for the" << neededBytes << "bytes of module" << id;
+        return failed(UpgradeOpTestCanUpgradeFailed, UpgradeFailureReason::NotEnoughSpace, id,
+                      QStringLiteral("%1 bytes needed, %2 free in %3")
+                          .arg(neededBytes)
+                          .arg(freeBytes)
+                          .arg(QDir::toNativeSeparators(tmpDir)));
     }
     packageLimit = packageByteLimit(signedBytes, module.size, freeBytes);
 
     // Only a package named by its checksum is continued: another release never is.
-    const QString resumable = partialFileName(module.strID, expectedSha256);
-    const QString partial = tmpDir + QDir::separator()
-                            + (resumable.isEmpty() ? module.strID + QStringLiteral(".part") : resumable);
-    const QString path = tmpDir + QDir::separator() + packageFileName(module.strID);
+    const QString resumable = partialFileName(id, expectedSha256);
+    const QString partial =
+        tmpDir + QDir::separator() + (resumable.isEmpty() ? id + QStringLiteral(".part") : resumable);
+    const QString path = tmpDir + QDir::separator() + packageFileName(id);
     const QFileInfo existing(partial);
     const bool resume = !resumable.isEmpty() && existing.isFile() && !existing.isSymLink()
                         && existing.size() <= packageLimit;
@@ -390,32 +522,36 @@ UpgradeOpError CUpgrade::downloadOnePackage(const ModuleVersion& module)
         downloadFile.close();
     downloadFile.setFileName(partial);
     if (!downloadFile.open(resume ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
-        return UpgradeOpFileFailed;
+        return failed(UpgradeOpFileFailed, UpgradeFailureReason::FileWriteFailed, id,
+                      QDir::toNativeSeparators(partial));
     packageWritten = downloadFile.size();
     packageLimitReached = false;
+    packageWriteFailed = false;
+    reportTransfer(UpgradePhase::Downloading);
 
-    int result = 0;
+    int result = kDownloadDone;
+    QString transferError;
     // A signed package that is already whole needs no transfer.
     if (!(signedRelease && packageWritten == signedBytes)) {
         if (packageWritten > 0)
-            debugLog() << "continuing the package of module" << module.strID << "at byte" << packageWritten;
+            debugLog() << "continuing the package of module" << id << "at byte" << packageWritten;
         DownloadSink sink;
         sink.write = &CUpgrade::writeDownloadData;
         sink.context = this;
         sink.resumeOffset = packageWritten;
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int attempt = 0; attempt < kPackageAttempts; ++attempt) {
             CUpgradeHttpClient client;
             client.initData();
             client.setTimeOut(timeouts.connectTimeoutMs, timeouts.lowSpeedLimit, timeouts.lowSpeedTime);
             result = client.download(module.strUrl, sink);
-            const long status = client.lastStatus();
+            transferError = client.lastFailureText();
             const qint64 wait = client.lastRetryAfter();
-            if (result == 0 || attempt > 0 || (status != 429 && status != 503) || wait <= 0 || wait > 60)
+            const bool lastAttempt = attempt + 1 == kPackageAttempts;
+            if (result == kDownloadDone || lastAttempt || !isBusyStatus(client.lastStatus()) || wait <= 0
+                || wait > kMaxRetryAfterSeconds)
                 break;
-            debugLog() << "the server of module" << module.strID << "asks to wait" << wait << "s; asking once more then";
-            for (int step = 0; step < wait * 10 && !stopRequested(); ++step)
-                QThread::msleep(100);
-            if (stopRequested())
+            debugLog() << "the server of module" << id << "asks to wait" << wait << "s; asking once more then";
+            if (!waitUnlessStopped(wait, [this] { return stopRequested(); }))
                 break;
             sink.resumeOffset = packageWritten;
         }
@@ -423,40 +559,52 @@ UpgradeOpError CUpgrade::downloadOnePackage(const ModuleVersion& module)
     // The last buffered bytes are written here; a package cut short is a failed download.
     const bool flushed = downloadFile.flush();
     downloadFile.close();
-    if (result == 0 && !flushed)
-        result = 23;  // libcurl's write error, as a failed write during the transfer gives
+    if (result == kDownloadDone && !flushed) {
+        result = kDownloadFailed;
+        packageWriteFailed = true;
+    }
+    reportTransfer(UpgradePhase::Downloading);
     // A signed package ends at its signed size: what a server sends beyond it is not read.
     const bool endedAtSignedSize = signedRelease && packageLimitReached && packageWritten == signedBytes;
-    if (result != 0 && !endedAtSignedSize) {
+    if (result != kDownloadDone && !endedAtSignedSize) {
         if (packageLimitReached) {
-            logRefusal(module.strID, QStringLiteral("its package is larger than %1 bytes; the download was stopped")
-                                         .arg(packageLimit));
+            logRefusal(id, QStringLiteral("its package is larger than %1 bytes; the download was stopped")
+                               .arg(packageLimit));
             QFile::remove(partial);
-        } else {
-            debugLog() << "get " << module.strUrl << " failed";
+            return failed(UpgradeOpNetworkFailed, UpgradeFailureReason::PackageTooLarge, id,
+                          QStringLiteral("more than %1 bytes").arg(packageLimit));
         }
-        return UpgradeOpNetworkFailed;
+        debugLog() << "get " << module.strUrl << " failed";
+        if (packageWriteFailed)
+            return failed(UpgradeOpNetworkFailed, UpgradeFailureReason::FileWriteFailed, id,
+                          QDir::toNativeSeparators(partial));
+        return failed(UpgradeOpNetworkFailed, UpgradeFailureReason::TransferFailed, id,
+                      QStringLiteral("%1 (%2)").arg(transferError, module.strUrl));
     }
     if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink()) && !QFile::remove(path))
-        return UpgradeOpFileFailed;
+        return failed(UpgradeOpFileFailed, UpgradeFailureReason::FileWriteFailed, id, QDir::toNativeSeparators(path));
     if (!QFile::rename(partial, path))
-        return UpgradeOpFileFailed;
+        return failed(UpgradeOpFileFailed, UpgradeFailureReason::FileWriteFailed, id, QDir::toNativeSeparators(path));
 
+    m_bytesOfEarlierPackages += packageWritten;
+    reportTransfer(UpgradePhase::Verifying);
     const QString sha256 = fileSha256(path);
     if (!module.strSha256.isEmpty() && sha256 != module.strSha256.toLower()) {
-        debugLog() << "package" << path << "does not match the Sha256 checksum of module" << module.strID;
-        return UpgradeOpNetworkFailed;
+        debugLog() << "package" << path << "does not match the Sha256 checksum of module" << id;
+        return failed(UpgradeOpNetworkFailed, UpgradeFailureReason::ChecksumMismatch, id);
     }
     if (signedRelease) {
-        const QString reason = checkSignedPackage(release, QFileInfo(path).size(), sha256);
+        UpgradeFailureReason why = UpgradeFailureReason::ChecksumMismatch;
+        const QString reason = checkSignedPackage(release, QFileInfo(path).size(), sha256, &why);
         if (!reason.isEmpty()) {
-            logRefusal(module.strID, reason);
-            return UpgradeOpNetworkFailed;
+            logRefusal(id, reason);
+            return failed(UpgradeOpNetworkFailed, why, id, reason);
         }
     }
+    reportTransfer(UpgradePhase::Unpacking);
     if (!do7z(sevenZipPath, path, packetDir)) {
         debugLog() << "do7z " << path << " to " << packetDir << " failed!";
-        return UpgradeOpUnpackFailed;
+        return failed(UpgradeOpUnpackFailed, UpgradeFailureReason::UnpackFailed, id);
     }
     return UpgradeOpSuccess;
 }
@@ -475,17 +623,24 @@ size_t CUpgrade::onDownloadData(const char* data, size_t elementSize, size_t cou
     // and what the disk can spare. Bytes up to the limit are kept, the transfer ends.
     const bool overLimit = packageLimit >= 0 && packageWritten + qint64(n) > packageLimit;
     const size_t kept = overLimit ? size_t(std::max<qint64>(0, packageLimit - packageWritten)) : n;
-    if (downloadFile.isOpen() && kept > 0 && downloadFile.write(data, qint64(kept)) != qint64(kept))
+    if (downloadFile.isOpen() && kept > 0 && downloadFile.write(data, qint64(kept)) != qint64(kept)) {
+        packageWriteFailed = true;
         return 0;
+    }
     packageWritten += qint64(kept);
     downloadedBytes += double(kept);
     if (expectedBytes != 0) {
         const int progress = downloadProgress(downloadedBytes, expectedBytes);
-        if (progress - lastProgress > 5) {
+        if (progress - lastProgress > kProgressStep) {
             emit signalGetUpgradePacketStatus(UpgradeOpSuccess, false, progress);
             lastProgress = progress;
         }
     }
+    const qint64 unreported = m_bytesOfEarlierPackages + packageWritten - m_transfer.bytesDone;
+    const qint64 reportStep = std::max(kTransferReportBytes, m_transfer.bytesTotal / kTransferReportsPerRun);
+    if (!m_sinceTransferReport.isValid() || m_sinceTransferReport.elapsed() >= kTransferReportMs
+        || unreported >= reportStep)
+        reportTransfer(UpgradePhase::Downloading);
     if (overLimit) {
         packageLimitReached = true;
         return 0;
@@ -519,9 +674,7 @@ bool CUpgrade::do7z(const QString& program, const QString& archive, const QStrin
         debugLog() << "excute 7z " << arguments << " failed!";
         return false;
     }
-    // 7-Zip exits normally also for a broken archive, with code 2 and above, after
-    // writing what it could; 1 is a warning.
-    if (process.exitCode() >= 2) {
+    if (process.exitCode() >= kSevenZipFirstErrorCode) {
         debugLog() << "excute 7z " << arguments << " failed! exit code is " << process.exitCode();
         return false;
     }
@@ -534,6 +687,8 @@ bool CUpgrade::testCanUpgrade()
     const QFileInfo executable(QCoreApplication::applicationFilePath());
     if (!executable.exists() || !executable.isWritable()) {
         debugLog() << "app dir can not be write";
+        failed(UpgradeOpTestCanUpgradeFailed, UpgradeFailureReason::FolderNotWritable, QString(),
+               QDir::toNativeSeparators(executable.absoluteFilePath()));
         return false;
     }
     debugLog() << "app dir can be write";
@@ -548,11 +703,17 @@ bool CUpgrade::testCanUpgrade()
     if (free >= installationSpaceNeeded()) {
         if (!QFileInfo::exists(backupDir) && !QDir().mkdir(backupDir)) {
             debugLog() << "mkdir " << backupDir << "failed!";
+            failed(UpgradeOpTestCanUpgradeFailed, UpgradeFailureReason::CreateDirFailed, QString(),
+                   QDir::toNativeSeparators(backupDir));
             return false;
         }
         return true;
     }
     debugLog() << "Driver space does not enough";
+    failed(UpgradeOpTestCanUpgradeFailed, UpgradeFailureReason::NotEnoughSpace, QString(),
+           QStringLiteral("%1 bytes free in %2 for the installation and its backup")
+               .arg(free)
+               .arg(QDir::toNativeSeparators(appDir)));
     return false;
 }
 
@@ -617,7 +778,11 @@ UpgradeOpError CUpgrade::upgradeTmpDirToDstDir()
 
     // The journal and the backup live in the temporary directory, beside the packet.
     kovara::install::TreeInstaller installer(packetDir, appDir, tmpDir);
-    installer.setLog([](const QString& line) { debugLog().noquote() << line; });
+    QString lastLine;
+    installer.setLog([&lastLine](const QString& line) {
+        debugLog().noquote() << line;
+        lastLine = line;
+    });
     installer.setFreeSpace([this](const QString& path) { return freeSpace(path); });
     installer.setObserver(
         [this](kovara::install::InstallStep step, int count) { installStepReached(step, count); });
@@ -628,7 +793,7 @@ UpgradeOpError CUpgrade::upgradeTmpDirToDstDir()
     }
     // Rolled back or not, the packet stays for a retry without a new download.
     debugLog() << "copyDir failed";
-    return UpgradeOpFileFailed;
+    return failed(UpgradeOpFileFailed, UpgradeFailureReason::InstallFailed, QString(), lastLine);
 }
 
 void CUpgrade::installStepReached(kovara::install::InstallStep, int)

@@ -23,6 +23,7 @@
 #include <QAbstractProxyModel>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QSet>
 #include <QScopedValueRollback>
 #include <QStandardItem>
 #include <QTreeView>
@@ -98,11 +99,14 @@ QList<AlarmSchemeKey> ACSEventSchemeEditor::TargetKeys() const
         !m_bulkDoors.contains(m_strCurrentSource))
         return {shown};
     QList<AlarmSchemeKey> keys;
+    QSet<AlarmSchemeKey> seen;
     for (const QString& door : m_bulkDoors) {
         AlarmSchemeKey key;
         // A device-wide event of two doors of one controller is one scheme.
-        if (ToSchemeKey(door, m_iCurrentType, key) && !keys.contains(key))
+        if (ToSchemeKey(door, m_iCurrentType, key) && !seen.contains(key)) {
+            seen.insert(key);
             keys << key;
+        }
     }
     return keys;
 }

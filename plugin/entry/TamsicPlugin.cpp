@@ -3,6 +3,14 @@
 #include "plugin/editor/history/SchemeHistoryDialog.h"
 #include "plugin/entry/ManagerRegistry.h"
 #include "plugin/entry/Tamsic.h"
+#include "plugin/holidays/HolidayCalendarDialog.h"
+#include "plugin/holidays/SiteGlanceDialog.h"
+
+#include <LXGui/LXMessageBox.h>
+#include <Ostrel/AlarmSchemeManager.h>
+#include <Ostrel/QCommon.h>
+
+#include <QCoreApplication>
 
 namespace Tamsic {
 
@@ -88,6 +96,44 @@ bool CTamsicPlugin::ShowAuditTrail(QWidget* parent)
     SchemeHistoryDialog dialog(QString(), parent);
     dialog.exec();
     return true;
+}
+
+namespace {
+
+const char kHolidaysCommand[] = "holidays";
+const char kGlanceCommand[] = "site-glance";
+// The operator right of the system configuration, which the mail settings need too.
+constexpr long kSystemConfigRight = 32768;
+
+QString MenuText(const char* text)
+{
+    return QCoreApplication::translate("TamsicSystemMenu", text);
+}
+
+}  // namespace
+
+QList<LXPluginAPI::SystemMenuCommand> CTamsicPlugin::SystemMenuCommands()
+{
+    if (!m_ui)
+        return {};
+    return {{QString::fromLatin1(kHolidaysCommand), MenuText("&Holidays…"), kSystemConfigRight},
+            {QString::fromLatin1(kGlanceCommand), MenuText("Site at a &Glance…"), 0}};
+}
+
+void CTamsicPlugin::RunSystemMenuCommand(const QString& strId, QWidget* parent)
+{
+    if (!m_ui)
+        return;
+    if (strId == QLatin1String(kGlanceCommand)) {
+        SiteGlanceDialog::Run(parent);
+        return;
+    }
+    if (strId != QLatin1String(kHolidaysCommand) || !QCommon::CheckMenuRight(kSystemConfigRight))
+        return;
+    IHolidayCalendarStore* store = AlarmSchemeManager::Instance()->GetHolidayCalendarStore();
+    HolidayCalendarDialog dialog(store, parent);
+    if (dialog.Load())
+        dialog.exec();
 }
 
 }  // namespace Tamsic

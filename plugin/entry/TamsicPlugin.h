@@ -2,6 +2,7 @@
 
 #include <LXPluginAPI/IAuditTrail.h>
 #include <LXPluginAPI/IClientUIPluginAPI.h>
+#include <LXPluginAPI/ISystemMenuCommands.h>
 #include <LXPluginAPI/IUnsavedChanges.h>
 
 #include <QObject>
@@ -18,13 +19,15 @@ class ManagerRegistry;
 class CTamsicPlugin : public QObject,
                       public LXPluginAPI::IClientUIPluginAPI,
                       public LXPluginAPI::IUnsavedChanges,
-                      public LXPluginAPI::IAuditTrail
+                      public LXPluginAPI::IAuditTrail,
+                      public LXPluginAPI::ISystemMenuCommands
 {
     Q_OBJECT
     // The main form never selects plugins by this IID (it casts the root object to
     // IClientUIPluginAPI), but the suite's plugins all carry this one.
     Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QStyleFactoryInterface" FILE "Tamsic.json")
-    Q_INTERFACES(LXPluginAPI::IClientUIPluginAPI LXPluginAPI::IUnsavedChanges LXPluginAPI::IAuditTrail)
+    Q_INTERFACES(LXPluginAPI::IClientUIPluginAPI LXPluginAPI::IUnsavedChanges LXPluginAPI::IAuditTrail
+                     LXPluginAPI::ISystemMenuCommands)
 
 public:
     explicit CTamsicPlugin(QObject* parent = nullptr);
@@ -47,6 +50,9 @@ public:
     QString UnsavedChangesSummary() override;
 
     bool ShowAuditTrail(QWidget* parent) override;
+    // System > Holidays… (the system configuration right) and System > Site at a Glance….
+    QList<LXPluginAPI::SystemMenuCommand> SystemMenuCommands() override;
+    void RunSystemMenuCommand(const QString& strId, QWidget* parent) override;
 
     // The registry; null after DestroyUI.
     ManagerRegistry* Registry() const { return m_registry; }

@@ -23,6 +23,10 @@
         <source>An interrupted upgrade left a journal that could not be used. Nothing was undone; the journal and the backup of the replaced files were kept in %1. Check the client, then delete that folder.</source>
         <translation>An interrupted upgrade left a journal that could not be used. Nothing was undone; the journal and the backup of the replaced files were kept in %1. Check the client, then delete that folder.</translation>
     </message>
+    <message>
+        <source>The upgrade is installed: %1.</source>
+        <translation>The upgrade is installed: %1.</translation>
+    </message>
 </context>
 <context>
     <name>MailSettingsDialog</name>
@@ -346,11 +350,6 @@ Server: %1, port %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="62"/>
-        <source>Description</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <location filename="../../suite/Davrune/UpgradeDialog.ui" line="96"/>
         <source>Download</source>
         <translation type="unfinished"></translation>
@@ -368,11 +367,6 @@ Server: %1, port %2</source>
     <message>
         <location filename="../../suite/Davrune/UpgradeDialog.ui" line="117"/>
         <source>Close</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="32"/>
-        <source>%1 MB</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -404,11 +398,6 @@ Server: %1, port %2</source>
         </translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="144"/>
-        <source>Downloading…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="147"/>
         <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="161"/>
         <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="181"/>
@@ -433,11 +422,6 @@ Server: %1, port %2</source>
     <message>
         <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="209"/>
         <source>Cancelling…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="253"/>
-        <source>The log has the details.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -485,6 +469,173 @@ Server: %1, port %2</source>
         <source>The upgrade failed with code %1.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 received</source>
+        <translation>%1 received</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n module(s) can be upgraded; the download size is not known.</source>
+        <translation>
+            <numerusform>%n module can be upgraded; the download size is not known.</numerusform>
+            <numerusform>%n modules can be upgraded; the download size is not known.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n update(s) available</source>
+        <translation>
+            <numerusform>%n update available</numerusform>
+            <numerusform>%n updates available</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Check Again</source>
+        <translation>Check Again</translation>
+    </message>
+    <message>
+        <source>Checking %1</source>
+        <translation>Checking %1</translation>
+    </message>
+    <message>
+        <source>Downloading %1</source>
+        <translation>Downloading %1</translation>
+    </message>
+    <message>
+        <source>Installed: %1. Checked at %2.</source>
+        <translation>Installed: %1. Checked at %2.</translation>
+    </message>
+    <message>
+        <source>It was cancelled.</source>
+        <translation>It was cancelled.</translation>
+    </message>
+    <message>
+        <source>No upgrade server is configured, or its settings cannot be read.</source>
+        <translation>No upgrade server is configured, or its settings cannot be read.</translation>
+    </message>
+    <message>
+        <source>Package %1 of %2.</source>
+        <translation>Package %1 of %2.</translation>
+    </message>
+    <message>
+        <source>Preparing the installation</source>
+        <translation>Preparing the installation</translation>
+    </message>
+    <message>
+        <source>Ready to install</source>
+        <translation>Ready to install</translation>
+    </message>
+    <message>
+        <source>The check was cancelled.</source>
+        <translation>The check was cancelled.</translation>
+    </message>
+    <message>
+        <source>The client&apos;s folder cannot be written.</source>
+        <translation>The client&apos;s folder cannot be written.</translation>
+    </message>
+    <message>
+        <source>The files could not be installed; the previous version is still in use.</source>
+        <translation>The files could not be installed; the previous version is still in use.</translation>
+    </message>
+    <message>
+        <source>The log has the details: %1</source>
+        <translation>The log has the details: %1</translation>
+    </message>
+    <message>
+        <source>The package of %1 cannot be stored under a safe file name.</source>
+        <translation>The package of %1 cannot be stored under a safe file name.</translation>
+    </message>
+    <message>
+        <source>The package of %1 could not be downloaded.</source>
+        <translation>The package of %1 could not be downloaded.</translation>
+    </message>
+    <message>
+        <source>The package of %1 could not be unpacked.</source>
+        <translation>The package of %1 could not be unpacked.</translation>
+    </message>
+    <message>
+        <source>The package of %1 does not have the size its signed release names.</source>
+        <translation>The package of %1 does not have the size its signed release names.</translation>
+    </message>
+    <message>
+        <source>The package of %1 does not match its checksum.</source>
+        <translation>The package of %1 does not match its checksum.</translation>
+    </message>
+    <message>
+        <source>The package of %1 is larger than its release says; the download was stopped.</source>
+        <translation>The package of %1 is larger than its release says; the download was stopped.</translation>
+    </message>
+    <message>
+        <source>The release key configured for this client cannot be used, so no release can be trusted.</source>
+        <translation>The release key configured for this client cannot be used, so no release can be trusted.</translation>
+    </message>
+    <message>
+        <source>The release of %1 is meant for another release channel.</source>
+        <translation>The release of %1 is meant for another release channel.</translation>
+    </message>
+    <message>
+        <source>The release of %1 is not newer than the installed one.</source>
+        <translation>The release of %1 is not newer than the installed one.</translation>
+    </message>
+    <message>
+        <source>The release of %1 is not signed.</source>
+        <translation>The release of %1 is not signed.</translation>
+    </message>
+    <message>
+        <source>The server gives no notes for this release.</source>
+        <translation>The server gives no notes for this release.</translation>
+    </message>
+    <message>
+        <source>The signature of the release of %1 is not valid.</source>
+        <translation>The signature of the release of %1 is not valid.</translation>
+    </message>
+    <message>
+        <source>The signed release of %1 does not match what the server offers.</source>
+        <translation>The signed release of %1 does not match what the server offers.</translation>
+    </message>
+    <message>
+        <source>The signed release of %1 has expired.</source>
+        <translation>The signed release of %1 has expired.</translation>
+    </message>
+    <message>
+        <source>The upgrade server could not be reached.</source>
+        <translation>The upgrade server could not be reached.</translation>
+    </message>
+    <message>
+        <source>The upgrade server does not list the installed module %1.</source>
+        <translation>The upgrade server does not list the installed module %1.</translation>
+    </message>
+    <message>
+        <source>The upgrade server refused the request; the access key of this client may be wrong.</source>
+        <translation>The upgrade server refused the request; the access key of this client may be wrong.</translation>
+    </message>
+    <message>
+        <source>The upgrade server reported an error.</source>
+        <translation>The upgrade server reported an error.</translation>
+    </message>
+    <message>
+        <source>The upgrade server&apos;s reply could not be read.</source>
+        <translation>The upgrade server&apos;s reply could not be read.</translation>
+    </message>
+    <message>
+        <source>The upgrade server&apos;s reply is too large to be a list of modules.</source>
+        <translation>The upgrade server&apos;s reply is too large to be a list of modules.</translation>
+    </message>
+    <message>
+        <source>There is not enough free disk space for the upgrade and its backup.</source>
+        <translation>There is not enough free disk space for the upgrade and its backup.</translation>
+    </message>
+    <message>
+        <source>Unpacking %1</source>
+        <translation>Unpacking %1</translation>
+    </message>
+    <message>
+        <source>What&apos;s new in %1 %2</source>
+        <translation>What&apos;s new in %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>what failed, then why</comment>
+        <translation>%1 %2</translation>
+    </message>
 </context>
 <context>
     <name>UpgradeStartupCheck</name>
@@ -492,6 +643,45 @@ Server: %1, port %2</source>
         <location filename="../../suite/Davrune/UpgradeStartupCheck.cpp" line="47"/>
         <source>An upgrade is available: System &gt; Check for Updates... installs it.</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeFigures</name>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 kB</translation>
+    </message>
+    <message>
+        <source>%1/s</source>
+        <translation>%1/s</translation>
+    </message>
+    <message>
+        <source>about %1 h left</source>
+        <translation>about %1 h left</translation>
+    </message>
+    <message>
+        <source>about %1 min left</source>
+        <translation>about %1 min left</translation>
+    </message>
+    <message>
+        <source>about %1 s left</source>
+        <translation>about %1 s left</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unknown</translation>
     </message>
 </context>
 </TS>

@@ -23,6 +23,10 @@
         <source>An interrupted upgrade left a journal that could not be used. Nothing was undone; the journal and the backup of the replaced files were kept in %1. Check the client, then delete that folder.</source>
         <translation>一次中断的升级留下了无法使用的日志。未撤销任何内容；日志和被替换文件的备份保存在 %1。请检查客户端，然后删除该文件夹。</translation>
     </message>
+    <message>
+        <source>The upgrade is installed: %1.</source>
+        <translation>升级已安装：%1。</translation>
+    </message>
 </context>
 <context>
     <name>MailSettingsDialog</name>
@@ -348,11 +352,6 @@ Server: %1, port %2</source>
         <translation>大小</translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/UpgradeDialog.ui" line="62"/>
-        <source>Description</source>
-        <translation>说明</translation>
-    </message>
-    <message>
         <location filename="../../suite/Davrune/UpgradeDialog.ui" line="96"/>
         <source>Download</source>
         <translation>下载</translation>
@@ -371,11 +370,6 @@ Server: %1, port %2</source>
         <location filename="../../suite/Davrune/UpgradeDialog.ui" line="117"/>
         <source>Close</source>
         <translation>关闭</translation>
-    </message>
-    <message>
-        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="32"/>
-        <source>%1 MB</source>
-        <translation>%1 MB</translation>
     </message>
     <message>
         <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="80"/>
@@ -405,11 +399,6 @@ Server: %1, port %2</source>
         </translation>
     </message>
     <message>
-        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="144"/>
-        <source>Downloading…</source>
-        <translation>正在下载…</translation>
-    </message>
-    <message>
         <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="147"/>
         <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="161"/>
         <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="181"/>
@@ -435,11 +424,6 @@ Server: %1, port %2</source>
         <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="209"/>
         <source>Cancelling…</source>
         <translation>正在取消…</translation>
-    </message>
-    <message>
-        <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="253"/>
-        <source>The log has the details.</source>
-        <translation>详细信息请查看日志。</translation>
     </message>
     <message>
         <location filename="../../suite/Davrune/UpgradeDialog.cpp" line="271"/>
@@ -486,6 +470,171 @@ Server: %1, port %2</source>
         <source>The upgrade failed with code %1.</source>
         <translation>升级失败，错误码 %1。</translation>
     </message>
+    <message>
+        <source>%1 received</source>
+        <translation>已接收 %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n module(s) can be upgraded; the download size is not known.</source>
+        <translation>
+            <numerusform>%n 个模块可以升级；下载大小未知。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n update(s) available</source>
+        <translation>
+            <numerusform>有 %n 个可用更新</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Check Again</source>
+        <translation>重新检查</translation>
+    </message>
+    <message>
+        <source>Checking %1</source>
+        <translation>正在校验 %1</translation>
+    </message>
+    <message>
+        <source>Downloading %1</source>
+        <translation>正在下载 %1</translation>
+    </message>
+    <message>
+        <source>Installed: %1. Checked at %2.</source>
+        <translation>已安装：%1。检查时间：%2。</translation>
+    </message>
+    <message>
+        <source>It was cancelled.</source>
+        <translation>操作已取消。</translation>
+    </message>
+    <message>
+        <source>No upgrade server is configured, or its settings cannot be read.</source>
+        <translation>未配置升级服务器，或无法读取其设置。</translation>
+    </message>
+    <message>
+        <source>Package %1 of %2.</source>
+        <translation>第 %1 个升级包，共 %2 个。</translation>
+    </message>
+    <message>
+        <source>Preparing the installation</source>
+        <translation>正在准备安装</translation>
+    </message>
+    <message>
+        <source>Ready to install</source>
+        <translation>可以安装</translation>
+    </message>
+    <message>
+        <source>The check was cancelled.</source>
+        <translation>检查已取消。</translation>
+    </message>
+    <message>
+        <source>The client&apos;s folder cannot be written.</source>
+        <translation>无法写入客户端所在的文件夹。</translation>
+    </message>
+    <message>
+        <source>The files could not be installed; the previous version is still in use.</source>
+        <translation>文件无法安装；仍在使用之前的版本。</translation>
+    </message>
+    <message>
+        <source>The log has the details: %1</source>
+        <translation>详细信息见日志：%1</translation>
+    </message>
+    <message>
+        <source>The package of %1 cannot be stored under a safe file name.</source>
+        <translation>无法以安全的文件名保存 %1 的升级包。</translation>
+    </message>
+    <message>
+        <source>The package of %1 could not be downloaded.</source>
+        <translation>无法下载 %1 的升级包。</translation>
+    </message>
+    <message>
+        <source>The package of %1 could not be unpacked.</source>
+        <translation>无法解压 %1 的升级包。</translation>
+    </message>
+    <message>
+        <source>The package of %1 does not have the size its signed release names.</source>
+        <translation>%1 的升级包大小与其签名发布文件所写的不一致。</translation>
+    </message>
+    <message>
+        <source>The package of %1 does not match its checksum.</source>
+        <translation>%1 的升级包与其校验和不符。</translation>
+    </message>
+    <message>
+        <source>The package of %1 is larger than its release says; the download was stopped.</source>
+        <translation>%1 的升级包超过其发布信息所写的大小；下载已停止。</translation>
+    </message>
+    <message>
+        <source>The release key configured for this client cannot be used, so no release can be trusted.</source>
+        <translation>本客户端配置的发布密钥无法使用，因此无法信任任何发布。</translation>
+    </message>
+    <message>
+        <source>The release of %1 is meant for another release channel.</source>
+        <translation>%1 的此次发布属于其他发布通道。</translation>
+    </message>
+    <message>
+        <source>The release of %1 is not newer than the installed one.</source>
+        <translation>%1 的此次发布并不比已安装的版本新。</translation>
+    </message>
+    <message>
+        <source>The release of %1 is not signed.</source>
+        <translation>%1 的此次发布没有签名。</translation>
+    </message>
+    <message>
+        <source>The server gives no notes for this release.</source>
+        <translation>服务器未提供此次发布的说明。</translation>
+    </message>
+    <message>
+        <source>The signature of the release of %1 is not valid.</source>
+        <translation>%1 的发布签名无效。</translation>
+    </message>
+    <message>
+        <source>The signed release of %1 does not match what the server offers.</source>
+        <translation>%1 的签名发布信息与服务器提供的内容不符。</translation>
+    </message>
+    <message>
+        <source>The signed release of %1 has expired.</source>
+        <translation>%1 的签名发布已过期。</translation>
+    </message>
+    <message>
+        <source>The upgrade server could not be reached.</source>
+        <translation>无法连接升级服务器。</translation>
+    </message>
+    <message>
+        <source>The upgrade server does not list the installed module %1.</source>
+        <translation>升级服务器未列出已安装的模块 %1。</translation>
+    </message>
+    <message>
+        <source>The upgrade server refused the request; the access key of this client may be wrong.</source>
+        <translation>升级服务器拒绝了请求；本客户端的访问密钥可能有误。</translation>
+    </message>
+    <message>
+        <source>The upgrade server reported an error.</source>
+        <translation>升级服务器报告了错误。</translation>
+    </message>
+    <message>
+        <source>The upgrade server&apos;s reply could not be read.</source>
+        <translation>无法读取升级服务器的应答。</translation>
+    </message>
+    <message>
+        <source>The upgrade server&apos;s reply is too large to be a list of modules.</source>
+        <translation>升级服务器的应答过大，不可能是模块列表。</translation>
+    </message>
+    <message>
+        <source>There is not enough free disk space for the upgrade and its backup.</source>
+        <translation>磁盘剩余空间不足以存放升级及其备份。</translation>
+    </message>
+    <message>
+        <source>Unpacking %1</source>
+        <translation>正在解压 %1</translation>
+    </message>
+    <message>
+        <source>What&apos;s new in %1 %2</source>
+        <translation>%1 %2 的新内容</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>what failed, then why</comment>
+        <translation>%1%2</translation>
+    </message>
 </context>
 <context>
     <name>UpgradeStartupCheck</name>
@@ -493,6 +642,45 @@ Server: %1, port %2</source>
         <location filename="../../suite/Davrune/UpgradeStartupCheck.cpp" line="47"/>
         <source>An upgrade is available: System &gt; Check for Updates... installs it.</source>
         <translation>有可用的升级：请通过 系统 &gt; 检查更新... 安装。</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeFigures</name>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 字节</translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1/s</source>
+        <translation>%1/秒</translation>
+    </message>
+    <message>
+        <source>about %1 h left</source>
+        <translation>约剩 %1 小时</translation>
+    </message>
+    <message>
+        <source>about %1 min left</source>
+        <translation>约剩 %1 分钟</translation>
+    </message>
+    <message>
+        <source>about %1 s left</source>
+        <translation>约剩 %1 秒</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
     </message>
 </context>
 </TS>

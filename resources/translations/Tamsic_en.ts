@@ -847,4 +847,535 @@ Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disar
         <translation>Template name:</translation>
     </message>
 </context>
+<context>
+    <name>HolidayText</name>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>%1 every year from %2</source>
+        <translation>%1 every year from %2</translation>
+    </message>
+</context>
+<context>
+    <name>ArmedText</name>
+    <message>
+        <source>Monday</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>midnight</source>
+        <translation>midnight</translation>
+    </message>
+    <message>
+        <source>tomorrow %1</source>
+        <translation>tomorrow %1</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Armed now, until %1</source>
+        <translation>Armed now, until %1</translation>
+    </message>
+    <message>
+        <source>Not armed until %1</source>
+        <translation>Not armed until %1</translation>
+    </message>
+    <message>
+        <source>Armed at all times</source>
+        <translation>Armed at all times</translation>
+    </message>
+    <message>
+        <source>Not armed at any time</source>
+        <translation>Not armed at any time</translation>
+    </message>
+    <message>
+        <source>Not armed: the event is switched off</source>
+        <translation>Not armed: the event is switched off</translation>
+    </message>
+    <message>
+        <source>%1 (holiday plan: %2)</source>
+        <translation>%1 (holiday plan: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>IcsImport</name>
+    <message>
+        <source>line %1 lies outside the calendar</source>
+        <translation>line %1 lies outside the calendar</translation>
+    </message>
+    <message>
+        <source>line %1 ends %2, which is not open there</source>
+        <translation>line %1 ends %2, which is not open there</translation>
+    </message>
+    <message>
+        <source>line %1 is not an iCalendar line</source>
+        <translation>line %1 is not an iCalendar line</translation>
+    </message>
+    <message>
+        <source>the file ends inside %1</source>
+        <translation>the file ends inside %1</translation>
+    </message>
+    <message>
+        <source>the file holds no calendar</source>
+        <translation>the file holds no calendar</translation>
+    </message>
+    <message>
+        <source>it has no start date</source>
+        <translation>it has no start date</translation>
+    </message>
+    <message>
+        <source>it is not an all-day event</source>
+        <translation>it is not an all-day event</translation>
+    </message>
+    <message>
+        <source>its start date is not a date</source>
+        <translation>its start date is not a date</translation>
+    </message>
+    <message>
+        <source>its end does not come after its start</source>
+        <translation>its end does not come after its start</translation>
+    </message>
+    <message>
+        <source>its repetition cannot be read</source>
+        <translation>its repetition cannot be read</translation>
+    </message>
+    <message>
+        <source>it lasts longer than a holiday may</source>
+        <translation>it lasts longer than a holiday may</translation>
+    </message>
+    <message>
+        <source>its dates lie outside the calendar&apos;s years</source>
+        <translation>its dates lie outside the calendar&apos;s years</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MiB</source>
+        <translation>the file is larger than %1 MiB</translation>
+    </message>
+    <message>
+        <source>the file is not text</source>
+        <translation>the file is not text</translation>
+    </message>
+    <message>
+        <source>the file holds no events</source>
+        <translation>the file holds no events</translation>
+    </message>
+</context>
+<context>
+    <name>SiteGlance</name>
+    <message>
+        <source>never</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>Door or input</source>
+        <translation>Door or input</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Next change</source>
+        <translation>Next change</translation>
+    </message>
+    <message>
+        <source>Holiday plan</source>
+        <translation>Holiday plan</translation>
+    </message>
+    <message>
+        <source>Switched off</source>
+        <translation>Switched off</translation>
+    </message>
+    <message>
+        <source>Armed</source>
+        <translation>Armed</translation>
+    </message>
+    <message>
+        <source>Not armed</source>
+        <translation>Not armed</translation>
+    </message>
+</context>
+<context>
+    <name>SiteZone</name>
+    <message>
+        <source>Time zone</source>
+        <translation>Time zone</translation>
+    </message>
+    <message>
+        <source>The site&apos;s time zone &quot;%1&quot; in Settings.ini is not known to this computer; its own zone is used instead.</source>
+        <translation>The site&apos;s time zone &quot;%1&quot; in Settings.ini is not known to this computer; its own zone is used instead.</translation>
+    </message>
+</context>
+<context>
+    <name>TamsicSystemMenu</name>
+    <message>
+        <source>&amp;Holidays…</source>
+        <translation>&amp;Holidays…</translation>
+    </message>
+    <message>
+        <source>Site at a &amp;Glance…</source>
+        <translation>Site at a &amp;Glance…</translation>
+    </message>
+</context>
+<context>
+    <name>SiteGlanceDialog</name>
+    <message>
+        <source>Site at a Glance</source>
+        <translation>Site at a Glance</translation>
+    </message>
+    <message>
+        <source>Armed at:</source>
+        <translation>Armed at:</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>Filter by door, input or event</source>
+        <translation>Filter by door, input or event</translation>
+    </message>
+    <message>
+        <source>All schemes</source>
+        <translation>All schemes</translation>
+    </message>
+    <message>
+        <source>Armed</source>
+        <translation>Armed</translation>
+    </message>
+    <message>
+        <source>Not armed</source>
+        <translation>Not armed</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+</context>
+<context>
+    <name>Tamsic::SiteGlanceDialog</name>
+    <message>
+        <source>Time zone: %1</source>
+        <translation>Time zone: %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2 schemes shown; %3 armed at this time</source>
+        <translation>%1 of %2 schemes shown; %3 armed at this time</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>The list could not be written to %1.</source>
+        <translation>The list could not be written to %1.</translation>
+    </message>
+    <message>
+        <source>Site at a Glance</source>
+        <translation>Site at a Glance</translation>
+    </message>
+    <message>
+        <source>The saved schemes could not be read from the store.</source>
+        <translation>The saved schemes could not be read from the store.</translation>
+    </message>
+</context>
+<context>
+    <name>HolidayEditDialog</name>
+    <message>
+        <source>Holiday</source>
+        <translation>Holiday</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>First day:</source>
+        <translation>First day:</translation>
+    </message>
+    <message>
+        <source>Last day:</source>
+        <translation>Last day:</translation>
+    </message>
+    <message>
+        <source>Every year</source>
+        <translation>Every year</translation>
+    </message>
+    <message>
+        <source>In years without 29 February this holiday falls on 28 February.</source>
+        <translation>In years without 29 February this holiday falls on 28 February.</translation>
+    </message>
+</context>
+<context>
+    <name>Tamsic::HolidayEditDialog</name>
+    <message>
+        <source>Give the holiday a name.</source>
+        <translation>Give the holiday a name.</translation>
+    </message>
+    <message>
+        <source>The last day comes before the first.</source>
+        <translation>The last day comes before the first.</translation>
+    </message>
+    <message>
+        <source>A holiday that repeats every year lasts less than a year.</source>
+        <translation>A holiday that repeats every year lasts less than a year.</translation>
+    </message>
+    <message>
+        <source>A holiday lasts at most %1 days.</source>
+        <translation>A holiday lasts at most %1 days.</translation>
+    </message>
+    <message>
+        <source>The dates lie between %1 and %2.</source>
+        <translation>The dates lie between %1 and %2.</translation>
+    </message>
+</context>
+<context>
+    <name>HolidayImportDialog</name>
+    <message>
+        <source>Import Holidays</source>
+        <translation>Import Holidays</translation>
+    </message>
+    <message>
+        <source>What happens</source>
+        <translation>What happens</translation>
+    </message>
+    <message>
+        <source>Holiday</source>
+        <translation>Holiday</translation>
+    </message>
+    <message>
+        <source>Dates</source>
+        <translation>Dates</translation>
+    </message>
+</context>
+<context>
+    <name>Tamsic::HolidayImportDialog</name>
+    <message>
+        <source>Added</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>Already there</source>
+        <translation>Already there</translation>
+    </message>
+    <message>
+        <source>Left out: %1</source>
+        <translation>Left out: %1</translation>
+    </message>
+    <message>
+        <source>the new group %1</source>
+        <translation>the new group %1</translation>
+    </message>
+    <message>
+        <source>the group %1</source>
+        <translation>the group %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n holiday(s) will be added to %1; %2 already there, %3 left out.</source>
+        <translation>
+            <numerusform>%n holiday will be added to %1; %2 already there, %3 left out.</numerusform>
+            <numerusform>%n holidays will be added to %1; %2 already there, %3 left out.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Add %n holiday(s)</source>
+        <translation>
+            <numerusform>Add %n holiday</numerusform>
+            <numerusform>Add %n holidays</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>HolidayCalendarDialog</name>
+    <message>
+        <source>Holidays</source>
+        <translation>Holidays</translation>
+    </message>
+    <message>
+        <source>Holiday groups</source>
+        <translation>Holiday groups</translation>
+    </message>
+    <message>
+        <source>Add Group…</source>
+        <translation>Add Group…</translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation>Rename…</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Holidays of the group</source>
+        <translation>Holidays of the group</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Dates</source>
+        <translation>Dates</translation>
+    </message>
+    <message>
+        <source>Repeats</source>
+        <translation>Repeats</translation>
+    </message>
+    <message>
+        <source>A holiday on 29 February that repeats every year falls on 28 February in the years without 29 February.</source>
+        <translation>A holiday on 29 February that repeats every year falls on 28 February in the years without 29 February.</translation>
+    </message>
+    <message>
+        <source>Add…</source>
+        <translation>Add…</translation>
+    </message>
+    <message>
+        <source>Edit…</source>
+        <translation>Edit…</translation>
+    </message>
+    <message>
+        <source>Import iCalendar…</source>
+        <translation>Import iCalendar…</translation>
+    </message>
+</context>
+<context>
+    <name>Tamsic::HolidayCalendarDialog</name>
+    <message>
+        <source>The holiday calendar could not be read from the store.</source>
+        <translation>The holiday calendar could not be read from the store.</translation>
+    </message>
+    <message>
+        <source>A site has at most %1 holiday groups.</source>
+        <translation>A site has at most %1 holiday groups.</translation>
+    </message>
+    <message>
+        <source>Give the group a name.</source>
+        <translation>Give the group a name.</translation>
+    </message>
+    <message>
+        <source>There is a group called %1 already.</source>
+        <translation>There is a group called %1 already.</translation>
+    </message>
+    <message>
+        <source>The holiday %1 cannot be kept: its dates break the calendar&apos;s rules.</source>
+        <translation>The holiday %1 cannot be kept: its dates break the calendar&apos;s rules.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read. Nothing was imported.</source>
+        <translation>%1 cannot be read. Nothing was imported.</translation>
+    </message>
+    <message>
+        <source>%1 is not a calendar that can be imported: %2. Nothing was imported.</source>
+        <translation>%1 is not a calendar that can be imported: %2. Nothing was imported.</translation>
+    </message>
+    <message>
+        <source>Someone else changed the holiday calendar since this window read it. Nothing was saved; the calendar is shown as it is stored now.</source>
+        <translation>Someone else changed the holiday calendar since this window read it. Nothing was saved; the calendar is shown as it is stored now.</translation>
+    </message>
+    <message>
+        <source>The holiday calendar could not be saved (%1). Your changes are kept: press Save to try again.</source>
+        <translation>The holiday calendar could not be saved (%1). Your changes are kept: press Save to try again.</translation>
+    </message>
+    <message>
+        <source>Close without saving the changes to the holidays?</source>
+        <translation>Close without saving the changes to the holidays?</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 groups</source>
+        <translation>%1 of %2 groups</translation>
+    </message>
+    <message>
+        <source>Every year</source>
+        <translation>Every year</translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation>Once</translation>
+    </message>
+    <message>
+        <source>Add Group</source>
+        <translation>Add Group</translation>
+    </message>
+    <message>
+        <source>Name of the holiday group:</source>
+        <translation>Name of the holiday group:</translation>
+    </message>
+    <message>
+        <source>Rename Group</source>
+        <translation>Rename Group</translation>
+    </message>
+    <message>
+        <source>Add Holiday</source>
+        <translation>Add Holiday</translation>
+    </message>
+    <message>
+        <source>Edit Holiday</source>
+        <translation>Edit Holiday</translation>
+    </message>
+    <message>
+        <source>Import Holidays</source>
+        <translation>Import Holidays</translation>
+    </message>
+    <message>
+        <source>iCalendar files (*.ics)</source>
+        <translation>iCalendar files (*.ics)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scheme(s) have a plan for %1: on its dates they will follow their weekdays again. Delete the group?</source>
+        <translation>
+            <numerusform>%n scheme has a plan for %1: on its dates it will follow its weekday again. Delete the group?</numerusform>
+            <numerusform>%n schemes have a plan for %1: on its dates they will follow their weekdays again. Delete the group?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Every year from %1</source>
+        <translation>Every year from %1</translation>
+    </message>
+</context>
 </TS>

@@ -830,4 +830,532 @@ Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disar
         <translation>模板名称：</translation>
     </message>
 </context>
+<context>
+    <name>HolidayText</name>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>%1 every year from %2</source>
+        <translation>%1 每年（自 %2 年起）</translation>
+    </message>
+</context>
+<context>
+    <name>ArmedText</name>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>midnight</source>
+        <translation>午夜</translation>
+    </message>
+    <message>
+        <source>tomorrow %1</source>
+        <translation>明天 %1</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>Armed now, until %1</source>
+        <translation>当前已布防，直到 %1</translation>
+    </message>
+    <message>
+        <source>Not armed until %1</source>
+        <translation>当前未布防，直到 %1</translation>
+    </message>
+    <message>
+        <source>Armed at all times</source>
+        <translation>始终布防</translation>
+    </message>
+    <message>
+        <source>Not armed at any time</source>
+        <translation>始终不布防</translation>
+    </message>
+    <message>
+        <source>Not armed: the event is switched off</source>
+        <translation>未布防：该事件已关闭</translation>
+    </message>
+    <message>
+        <source>%1 (holiday plan: %2)</source>
+        <translation>%1（节假日计划：%2）</translation>
+    </message>
+</context>
+<context>
+    <name>IcsImport</name>
+    <message>
+        <source>line %1 lies outside the calendar</source>
+        <translation>第 %1 行位于日历之外</translation>
+    </message>
+    <message>
+        <source>line %1 ends %2, which is not open there</source>
+        <translation>第 %1 行结束了 %2，但此处并未开始该部分</translation>
+    </message>
+    <message>
+        <source>line %1 is not an iCalendar line</source>
+        <translation>第 %1 行不是 iCalendar 格式的行</translation>
+    </message>
+    <message>
+        <source>the file ends inside %1</source>
+        <translation>文件在 %1 内部意外结束</translation>
+    </message>
+    <message>
+        <source>the file holds no calendar</source>
+        <translation>文件中没有日历</translation>
+    </message>
+    <message>
+        <source>it has no start date</source>
+        <translation>没有开始日期</translation>
+    </message>
+    <message>
+        <source>it is not an all-day event</source>
+        <translation>不是全天事件</translation>
+    </message>
+    <message>
+        <source>its start date is not a date</source>
+        <translation>开始日期无效</translation>
+    </message>
+    <message>
+        <source>its end does not come after its start</source>
+        <translation>结束时间不晚于开始时间</translation>
+    </message>
+    <message>
+        <source>its repetition cannot be read</source>
+        <translation>无法读取其重复规则</translation>
+    </message>
+    <message>
+        <source>it lasts longer than a holiday may</source>
+        <translation>持续时间超过节假日允许的长度</translation>
+    </message>
+    <message>
+        <source>its dates lie outside the calendar&apos;s years</source>
+        <translation>日期超出日历支持的年份</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MiB</source>
+        <translation>文件大于 %1 MiB</translation>
+    </message>
+    <message>
+        <source>the file is not text</source>
+        <translation>文件不是文本文件</translation>
+    </message>
+    <message>
+        <source>the file holds no events</source>
+        <translation>文件中没有事件</translation>
+    </message>
+</context>
+<context>
+    <name>SiteGlance</name>
+    <message>
+        <source>never</source>
+        <translation>从不</translation>
+    </message>
+    <message>
+        <source>Door or input</source>
+        <translation>门或报警输入</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Next change</source>
+        <translation>下次变化</translation>
+    </message>
+    <message>
+        <source>Holiday plan</source>
+        <translation>节假日计划</translation>
+    </message>
+    <message>
+        <source>Switched off</source>
+        <translation>已关闭</translation>
+    </message>
+    <message>
+        <source>Armed</source>
+        <translation>已布防</translation>
+    </message>
+    <message>
+        <source>Not armed</source>
+        <translation>未布防</translation>
+    </message>
+</context>
+<context>
+    <name>SiteZone</name>
+    <message>
+        <source>Time zone</source>
+        <translation>时区</translation>
+    </message>
+    <message>
+        <source>The site&apos;s time zone &quot;%1&quot; in Settings.ini is not known to this computer; its own zone is used instead.</source>
+        <translation>Settings.ini 中站点的时区“%1”在本机上未知，改用本机的时区。</translation>
+    </message>
+</context>
+<context>
+    <name>TamsicSystemMenu</name>
+    <message>
+        <source>&amp;Holidays…</source>
+        <translation>节假日(&amp;H)…</translation>
+    </message>
+    <message>
+        <source>Site at a &amp;Glance…</source>
+        <translation>站点总览(&amp;G)…</translation>
+    </message>
+</context>
+<context>
+    <name>SiteGlanceDialog</name>
+    <message>
+        <source>Site at a Glance</source>
+        <translation>站点总览</translation>
+    </message>
+    <message>
+        <source>Armed at:</source>
+        <translation>布防时间点：</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>现在</translation>
+    </message>
+    <message>
+        <source>Filter by door, input or event</source>
+        <translation>按门、报警输入或事件筛选</translation>
+    </message>
+    <message>
+        <source>All schemes</source>
+        <translation>全部方案</translation>
+    </message>
+    <message>
+        <source>Armed</source>
+        <translation>已布防</translation>
+    </message>
+    <message>
+        <source>Not armed</source>
+        <translation>未布防</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>导出 CSV…</translation>
+    </message>
+</context>
+<context>
+    <name>Tamsic::SiteGlanceDialog</name>
+    <message>
+        <source>Time zone: %1</source>
+        <translation>时区：%1</translation>
+    </message>
+    <message>
+        <source>%1 of %2 schemes shown; %3 armed at this time</source>
+        <translation>显示 %2 个方案中的 %1 个；此时 %3 个已布防</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>导出 CSV</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV 文件 (*.csv)</translation>
+    </message>
+    <message>
+        <source>The list could not be written to %1.</source>
+        <translation>列表无法写入 %1。</translation>
+    </message>
+    <message>
+        <source>Site at a Glance</source>
+        <translation>站点总览</translation>
+    </message>
+    <message>
+        <source>The saved schemes could not be read from the store.</source>
+        <translation>无法从存储中读取已保存的方案。</translation>
+    </message>
+</context>
+<context>
+    <name>HolidayEditDialog</name>
+    <message>
+        <source>Holiday</source>
+        <translation>节假日</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>First day:</source>
+        <translation>第一天：</translation>
+    </message>
+    <message>
+        <source>Last day:</source>
+        <translation>最后一天：</translation>
+    </message>
+    <message>
+        <source>Every year</source>
+        <translation>每年</translation>
+    </message>
+    <message>
+        <source>In years without 29 February this holiday falls on 28 February.</source>
+        <translation>在没有 2 月 29 日的年份，该节假日为 2 月 28 日。</translation>
+    </message>
+</context>
+<context>
+    <name>Tamsic::HolidayEditDialog</name>
+    <message>
+        <source>Give the holiday a name.</source>
+        <translation>请为节假日命名。</translation>
+    </message>
+    <message>
+        <source>The last day comes before the first.</source>
+        <translation>最后一天早于第一天。</translation>
+    </message>
+    <message>
+        <source>A holiday that repeats every year lasts less than a year.</source>
+        <translation>每年重复的节假日持续时间必须少于一年。</translation>
+    </message>
+    <message>
+        <source>A holiday lasts at most %1 days.</source>
+        <translation>节假日最多持续 %1 天。</translation>
+    </message>
+    <message>
+        <source>The dates lie between %1 and %2.</source>
+        <translation>日期须在 %1 年至 %2 年之间。</translation>
+    </message>
+</context>
+<context>
+    <name>HolidayImportDialog</name>
+    <message>
+        <source>Import Holidays</source>
+        <translation>导入节假日</translation>
+    </message>
+    <message>
+        <source>What happens</source>
+        <translation>处理方式</translation>
+    </message>
+    <message>
+        <source>Holiday</source>
+        <translation>节假日</translation>
+    </message>
+    <message>
+        <source>Dates</source>
+        <translation>日期</translation>
+    </message>
+</context>
+<context>
+    <name>Tamsic::HolidayImportDialog</name>
+    <message>
+        <source>Added</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Already there</source>
+        <translation>已存在</translation>
+    </message>
+    <message>
+        <source>Left out: %1</source>
+        <translation>未导入：%1</translation>
+    </message>
+    <message>
+        <source>the new group %1</source>
+        <translation>新组 %1</translation>
+    </message>
+    <message>
+        <source>the group %1</source>
+        <translation>组 %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n holiday(s) will be added to %1; %2 already there, %3 left out.</source>
+        <translation>
+            <numerusform>将向%1添加 %n 个节假日；%2 个已存在，%3 个未导入。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Add %n holiday(s)</source>
+        <translation>
+            <numerusform>添加 %n 个节假日</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>HolidayCalendarDialog</name>
+    <message>
+        <source>Holidays</source>
+        <translation>节假日</translation>
+    </message>
+    <message>
+        <source>Holiday groups</source>
+        <translation>节假日组</translation>
+    </message>
+    <message>
+        <source>Add Group…</source>
+        <translation>添加组…</translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation>重命名…</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Holidays of the group</source>
+        <translation>组内的节假日</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Dates</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Repeats</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source>A holiday on 29 February that repeats every year falls on 28 February in the years without 29 February.</source>
+        <translation>每年重复的 2 月 29 日节假日，在没有 2 月 29 日的年份为 2 月 28 日。</translation>
+    </message>
+    <message>
+        <source>Add…</source>
+        <translation>添加…</translation>
+    </message>
+    <message>
+        <source>Edit…</source>
+        <translation>编辑…</translation>
+    </message>
+    <message>
+        <source>Import iCalendar…</source>
+        <translation>导入 iCalendar…</translation>
+    </message>
+</context>
+<context>
+    <name>Tamsic::HolidayCalendarDialog</name>
+    <message>
+        <source>The holiday calendar could not be read from the store.</source>
+        <translation>无法从存储中读取节假日日历。</translation>
+    </message>
+    <message>
+        <source>A site has at most %1 holiday groups.</source>
+        <translation>一个站点最多有 %1 个节假日组。</translation>
+    </message>
+    <message>
+        <source>Give the group a name.</source>
+        <translation>请为组命名。</translation>
+    </message>
+    <message>
+        <source>There is a group called %1 already.</source>
+        <translation>已存在名为 %1 的组。</translation>
+    </message>
+    <message>
+        <source>The holiday %1 cannot be kept: its dates break the calendar&apos;s rules.</source>
+        <translation>无法保留节假日 %1：其日期不符合日历规则。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read. Nothing was imported.</source>
+        <translation>无法读取 %1。未导入任何内容。</translation>
+    </message>
+    <message>
+        <source>%1 is not a calendar that can be imported: %2. Nothing was imported.</source>
+        <translation>%1 不是可导入的日历：%2。未导入任何内容。</translation>
+    </message>
+    <message>
+        <source>Someone else changed the holiday calendar since this window read it. Nothing was saved; the calendar is shown as it is stored now.</source>
+        <translation>在本窗口读取之后，其他人修改了节假日日历。未保存任何内容；现在显示的是当前已保存的日历。</translation>
+    </message>
+    <message>
+        <source>The holiday calendar could not be saved (%1). Your changes are kept: press Save to try again.</source>
+        <translation>节假日日历保存失败（%1）。您的修改已保留，请再次点击“保存”重试。</translation>
+    </message>
+    <message>
+        <source>Close without saving the changes to the holidays?</source>
+        <translation>不保存对节假日的修改就关闭吗？</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>%1 of %2 groups</source>
+        <translation>%1 / %2 个组</translation>
+    </message>
+    <message>
+        <source>Every year</source>
+        <translation>每年</translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation>一次</translation>
+    </message>
+    <message>
+        <source>Add Group</source>
+        <translation>添加组</translation>
+    </message>
+    <message>
+        <source>Name of the holiday group:</source>
+        <translation>节假日组名称：</translation>
+    </message>
+    <message>
+        <source>Rename Group</source>
+        <translation>重命名组</translation>
+    </message>
+    <message>
+        <source>Add Holiday</source>
+        <translation>添加节假日</translation>
+    </message>
+    <message>
+        <source>Edit Holiday</source>
+        <translation>编辑节假日</translation>
+    </message>
+    <message>
+        <source>Import Holidays</source>
+        <translation>导入节假日</translation>
+    </message>
+    <message>
+        <source>iCalendar files (*.ics)</source>
+        <translation>iCalendar 文件 (*.ics)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scheme(s) have a plan for %1: on its dates they will follow their weekdays again. Delete the group?</source>
+        <translation>
+            <numerusform>%n 个方案为 %1 设置了计划：删除后在其日期将重新按星期执行。确定删除该组吗？</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Every year from %1</source>
+        <translation>自 %1 年起每年</translation>
+    </message>
+</context>
 </TS>

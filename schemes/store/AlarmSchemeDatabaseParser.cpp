@@ -1,6 +1,7 @@
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
 
 #include "schemes/store/AlarmSchemeSchema.h"
+#include "schemes/store/HolidaySchema.h"
 
 #include <lxl/DPrintLog.h>
 
@@ -90,6 +91,9 @@ int AlarmSchemeDatabaseParser::CreateTables()
         return -1;
     const QStringList schema = CreateStatements();
     for (const QString& sql : schema)
+        ExecOnce(sql);
+    // The holiday calendar's added tables, after the scheme tables they refer to.
+    for (const QString& sql : HolidaySchema::CreateStatements())
         ExecOnce(sql);
     // The schema is made as far as it goes: adding bSendEmail fails on every store
     // that has it, and that must not undo the rest.

@@ -2,6 +2,7 @@
 
 #include <AlarmScheme/AlarmInfo.h>
 #include <AlarmScheme/SchemeAudit.h>
+#include <AlarmScheme/HolidayCalendar.h>
 #include <AlarmScheme/StoredSchemes.h>
 #include <AlarmScheme/WeekTemplate.h>
 #include "schemes/model/TamsicCoreGlobal.h"
@@ -49,6 +50,9 @@ public:
     // The whole map; -1, with the map emptied, when any row cannot be read (a lock
     // held too long, a damaged page): a shorter map would pass for the store.
     int LoadAlarmSchemes(AlarmSchemeMap* map);
+    // The same map read scheme by scheme, a few statements each: what the whole-
+    // table load must equal, and what it falls back to.
+    int LoadAlarmSchemesOneByOne(AlarmSchemeMap* map);
     // Writes the whole map in one transaction; -1, with nothing written, when any
     // statement of it fails or the commit is refused.
     int SaveAlarmSchemes(const AlarmSchemeMap& map);
@@ -70,6 +74,15 @@ public:
     // Who whole-map saves and removals are recorded as; nobody named until set.
     void SetAuditAuthor(const SchemeAuthor& author) { auditAuthor = author; }
 
+    // The holiday calendar and the schemes' holiday bars, in tables of their own
+    // (AlarmSchemeDatabaseParserHolidays.cpp; the rules are IHolidayCalendarStore's).
+    int LoadHolidayCalendar(HolidayCalendar* calendar);
+    int SaveHolidayCalendar(const HolidayCalendar& calendar, HolidayCalendarSaveResult* result);
+    int LoadHolidayPlans(SchemeHolidayPlans* plans);
+    int LoadStoredSchemesWithPlans(StoredSchemes* stored, SchemeHolidayPlans* plans);
+    int ReadSchemeChangesWithPlans(int64_t sinceRevision, StoredSchemes* changes, SchemeHolidayPlans* plans);
+    int SaveSchemeChangesWithPlans(const SchemeSaveRequest& request, const SchemeHolidayPlans& plans,
+                                   SchemeSaveResult* result);
     // Week templates (IWeekTemplateStore's contract): -2 for a name another has.
     int LoadWeekTemplates(QList<WeekTemplate>* templates);
     int SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id);
@@ -151,6 +164,15 @@ private:
 
     // Every part of one scheme, in the order the whole-map load reads them.
     void LoadScheme(const AlarmSchemeKey& key, AlarmInfo& info);
+    // Every scheme, each whole, in id order, read with one statement per table
+    // (AlarmSchemeDatabaseParserBatch.cpp); the sink may take the record over.
+    // 0, -1 when a read stopped short, 1 when the tables cannot be read this way
+    // (an older store without a column): the caller then loads scheme by scheme.
+    using SchemeSink = std::function<void(const AlarmSchemeKey&, AlarmInfo&)>;
+    int ForEachScheme(const SchemeSink& sink);
+    // The same, one scheme at a time through LoadScheme.
+    int ForEachSchemeOneByOne(const SchemeSink& sink);
+    bool ReadNames(const char* sql, QHash<int64_t, QString>& names);
     // Notes that a read stopped short: the load that ran it fails.
     void NoteReadFailure();
     // False, noting the failure, when the statement's last step failed.
@@ -172,6 +194,12 @@ private:
                     const QVector<AuditChange>& changes);
     // Who wrote each revision after since, from the audit trail.
     bool ReadAuthors(int64_t since, QMap<int64_t, SchemeAuthor>& authors);
+    // The save of single schemes, with the holiday bars of some of them (null: none).
+    int SaveSchemes(const SchemeSaveRequest& request, const SchemeHolidayPlans* plans, SchemeSaveResult* result);
+    // Holidays: reads that note a failure (false) and the writes of one scheme's bars.
+    bool ReadCalendar(HolidayCalendar& calendar);
+    bool ReadPlans(SchemeHolidayPlans& plans);
+    void WriteBars(const AlarmSchemeKey& key, const HolidayBars& bars);
     void RemoveKey(const AlarmSchemeKey& key);
 
     int LoadOpen(const AlarmSchemeKey& key, AlarmInfo& info);

@@ -3,6 +3,8 @@
 
 #include "schemes/store/AlarmSchemeSchema.h"
 
+#include <QSet>
+
 using namespace AlarmSchemeSchema;
 
 int AlarmSchemeDatabaseParser::LoadAlarmSchemes(AlarmSchemeMap* map)
@@ -13,25 +15,56 @@ int AlarmSchemeDatabaseParser::LoadAlarmSchemes(AlarmSchemeMap* map)
     map->clear();
     readFailed = false;
 
-    QList<KeyRow> rows;
-    if (!ReadKeyRows(rows)) {
-        CommitTransaction();
-        return -1;
-    }
-
-    for (const KeyRow& row : qAsConst(rows)) {
-        const AlarmSchemeKey& key = row.key;
-        if (!row.hasSource || map->contains(key))
-            continue;
-        LoadScheme(key, (*map)[key]);
-        if (readFailed)
-            break;
+    const SchemeSink insert = [map](const AlarmSchemeKey& key, AlarmInfo& info) {
+        map->insert(key, std::move(info));
+    };
+    int result = ForEachScheme(insert);
+    if (result == 1) {
+        map->clear();
+        result = ForEachSchemeOneByOne(insert);
     }
 
     CommitTransaction();
-    if (readFailed) {
+    if (result != 0 || readFailed) {
         map->clear();
         return -1;
+    }
+    return 0;
+}
+
+int AlarmSchemeDatabaseParser::LoadAlarmSchemesOneByOne(AlarmSchemeMap* map)
+{
+    if (!connection || !map)
+        return -1;
+    BeginTransaction();
+    map->clear();
+    readFailed = false;
+    const int result = ForEachSchemeOneByOne([map](const AlarmSchemeKey& key, AlarmInfo& info) {
+        map->insert(key, std::move(info));
+    });
+    CommitTransaction();
+    if (result != 0 || readFailed) {
+        map->clear();
+        return -1;
+    }
+    return 0;
+}
+
+int AlarmSchemeDatabaseParser::ForEachSchemeOneByOne(const SchemeSink& sink)
+{
+    QList<KeyRow> rows;
+    if (!ReadKeyRows(rows))
+        return -1;
+    QSet<AlarmSchemeKey> seen;
+    for (const KeyRow& row : qAsConst(rows)) {
+        if (!row.hasSource || seen.contains(row.key))
+            continue;
+        seen.insert(row.key);
+        AlarmInfo info;
+        LoadScheme(row.key, info);
+        if (readFailed)
+            return -1;
+        sink(row.key, info);
     }
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include "schemes/store/AlarmSchemeSchema.h"
 
+#include "schemes/model/SchemeInterner.h"
+
 #include <QHash>
 
 #include <sqlite3.h>
@@ -125,23 +127,26 @@ int AlarmSchemeDatabaseParser::LoadStoredSchemes(StoredSchemes* stored)
     // One read transaction, so that records and revisions are of the same moment.
     BeginTransaction();
     readFailed = false;
-    QList<KeyRow> rows;
     QList<QPair<AlarmSchemeKey, int64_t>> revisions;
-    bool ok = ReadKeyRows(rows) && ReadRevisions(-1, revisions);
+    bool ok = ReadRevisions(-1, revisions);
     QHash<AlarmSchemeKey, int64_t> revisionOf;
     revisionOf.reserve(revisions.size());
     for (const auto& row : qAsConst(revisions)) {
         revisionOf.insert(row.first, row.second);
         stored->storeRevision = qMax(stored->storeRevision, row.second);
     }
-    for (const KeyRow& row : qAsConst(rows)) {
-        if (!ok || readFailed)
-            break;
-        if (!row.hasSource || stored->schemes.contains(row.key))
-            continue;
-        auto info = std::make_shared<AlarmInfo>();
-        LoadScheme(row.key, *info);
-        stored->schemes.insert(row.key, StoredScheme{std::move(info), revisionOf.value(row.key)});
+    // Schemes that hold the same share one record.
+    SchemeInterner interner;
+    const SchemeSink keep = [&](const AlarmSchemeKey& key, AlarmInfo& info) {
+        stored->schemes.insert(key, StoredScheme{interner.Intern(std::move(info)), revisionOf.value(key)});
+    };
+    if (ok) {
+        int result = ForEachScheme(keep);
+        if (result == 1) {
+            stored->schemes.clear();
+            result = ForEachSchemeOneByOne(keep);
+        }
+        ok = result == 0;
     }
     // A scheme that was removed keeps its revision: whoever held it learns it went.
     for (const auto& row : qAsConst(revisions))
@@ -187,6 +192,12 @@ int AlarmSchemeDatabaseParser::ReadSchemeChanges(int64_t sinceRevision, StoredSc
 
 int AlarmSchemeDatabaseParser::SaveSchemeChanges(const SchemeSaveRequest& request,
                                                  SchemeSaveResult* result)
+{
+    return SaveSchemes(request, nullptr, result);
+}
+
+int AlarmSchemeDatabaseParser::SaveSchemes(const SchemeSaveRequest& request, const SchemeHolidayPlans* plans,
+                                           SchemeSaveResult* result)
 {
     if (!result)
         return SchemeSaveFailed;
@@ -236,9 +247,11 @@ int AlarmSchemeDatabaseParser::SaveSchemeChanges(const SchemeSaveRequest& reques
     savedKeyIds.Start();
     savedOutputIds.Start();
     for (const SchemeWrite& write : request.writes) {
-        if (write.record)
+        if (write.record) {
             WriteScheme(write.key, *write.record);
-        else
+            if (plans && plans->contains(write.key))
+                WriteBars(write.key, plans->value(write.key));
+        } else
             RemoveKey(write.key);
         SetRevision(write.key, revision);
     }

@@ -118,6 +118,24 @@ const char* const kLoadVideoName =
     "select strLinkDevID from AlarmLinkVideoID where AlarmLinkVideoID = ?1;";
 #undef SCHEME_ROWS
 
+#define BATCH_ROWS " where AlarmUniqueID is not null order by AlarmUniqueID, id;"
+const char* const kBatchBase =
+    "select AlarmUniqueID, bOpen, bOpenSound, bEmapTwinkle, bSendEmail, SplitRow, SplitCloum, SplitCount from AlarmBaseInfo" BATCH_ROWS;
+const char* const kBatchDefenceTimes =
+    "select AlarmUniqueID, Day, Begin, End from AlarmDefenceTimeInfo" BATCH_ROWS;
+const char* const kBatchAlarmOutLinks =
+    "select AlarmUniqueID, AlarmLinkAlarmOutID, bAutoOpen, Time from AlarmLinkAlarmOutInfo" BATCH_ROWS;
+const char* const kBatchDoorLinks =
+    "select AlarmUniqueID, AlarmLinkDoorID, bAlwaysOpen from AlarmLinkDoorInfo" BATCH_ROWS;
+const char* const kBatchSplitWindows =
+    "select AlarmUniqueID, windowID, bEnable, iCombine, X1, X2, Y1, Y2 from AlarmSplitInfo" BATCH_ROWS;
+const char* const kBatchVideoLinks =
+    "select AlarmUniqueID, AlarmLinkVideoID, WindowID, bOpen, bRecord, Preposition, StreamType, Time from AlarmLinkVideoInfo" BATCH_ROWS;
+#undef BATCH_ROWS
+const char* const kBatchAlarmOutNames =
+    "select AlarmLinkAlarmOutID, strLinkAlarmID from AlarmLinkAlarmOutID;";
+const char* const kBatchVideoNames = "select AlarmLinkVideoID, strLinkDevID from AlarmLinkVideoID;";
+
 // Per-part saves; ?1 is the scheme's id. A row is updated where it exists and
 // inserted with the same values where it does not, which leaves the tables as
 // inserting an empty row first and updating it afterwards would, in one

@@ -42,6 +42,17 @@ extern const char* const kLoadSplitWindows;
 extern const char* const kLoadVideoLinks;
 extern const char* const kLoadVideoName;
 
+// Whole-table reads for loading every scheme at once, each ordered by scheme id
+// (then row id) with the scheme id first; and the two name tables whole.
+extern const char* const kBatchBase;
+extern const char* const kBatchDefenceTimes;
+extern const char* const kBatchAlarmOutLinks;
+extern const char* const kBatchDoorLinks;
+extern const char* const kBatchSplitWindows;
+extern const char* const kBatchVideoLinks;
+extern const char* const kBatchAlarmOutNames;
+extern const char* const kBatchVideoNames;
+
 // Per-part saves, as update-or-insert pairs and deletes; ?1 is the scheme's id.
 extern const char* const kUpdateOpen;
 extern const char* const kInsertOpen;

@@ -27,3 +27,10 @@ struct ModuleVersion
 };
 
 Q_DECLARE_METATYPE(ModuleVersion)
+
+namespace kovara::upgrade {
+
+// The unit of ModuleVersion::size: a megabyte of this many bytes.
+constexpr qint64 kBytesPerMegabyte = 1024 * 1024;
+
+}  // namespace kovara::upgrade

@@ -2,8 +2,10 @@
 
 #include <KovaraAC/KovaraExport.h>
 #include <KovaraAC/ModuleVersion.h>
+#include <KovaraAC/UpgradeReport.h>
 #include <KovaraAC/UpgradeTypes.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QThread>
@@ -49,6 +51,10 @@ public:
     // installation's journal and backup are never removed: then it is false.
     bool removeTmpDir();
 
+    // Why the last run failed (code, reason, module, detail); a success leaves the code 0
+    // and no reason. Read it once the run has ended, after its final signal.
+    UpgradeFailure lastFailure() const;
+
     // Starts the upgrader program detached with the temporary directory (tmpDirOverride,
     // or the application's "Tmp" when empty) and this executable's path, then asks the
     // application to quit. False, with a log line, when the program cannot be started.
@@ -59,6 +65,10 @@ signals:
                                             QVector<ModuleVersion> vecServerModuleVersion);
     void signalGetUpgradePacketStatus(UpgradeOpError upgradeOpErr, bool isFinished, int progess);
     void signalUpgradeFinish(UpgradeOpError upgradeOpErr);
+    // Beside the progress points of signalGetUpgradePacketStatus, for whoever shows a
+    // download: the phase and the bytes, at each change of phase and module and at most
+    // every few tenths of a second while a package streams in.
+    void signalTransferStatus(UpgradeTransfer transfer);
 
 protected:
     void run() override;
@@ -121,8 +131,25 @@ private:
     // cut short that the next try can continue (not after a stop).
     void removeTmpDirAfterFailure();
 
+    // Records why the run fails, once: the first failure is the cause, what follows
+    // (clean-up) is not. Gives code.
+    UpgradeOpError failed(UpgradeOpError code, UpgradeFailureReason reason, const QString& module = QString(),
+                          const QString& detail = QString());
+    // The log line of the operator's log for a run that has ended with code.
+    void logOutcome(int runOperation, UpgradeOpError code, const QVector<ModuleVersion>& modules);
+    void reportTransfer(UpgradePhase phase);
+    // The total the transfer report counts towards: the sizes the releases sign, else the
+    // stated sizes; -1 when one of them is not known.
+    static qint64 expectedTransferBytes(const QVector<ModuleVersion>& modules);
+
     // The package being written: at most packageLimit bytes (-1: no limit).
     qint64 packageLimit = -1;
     qint64 packageWritten = 0;
     bool packageLimitReached = false;
+    bool packageWriteFailed = false;
+
+    UpgradeFailure m_failure;
+    UpgradeTransfer m_transfer;
+    qint64 m_bytesOfEarlierPackages = 0;  // of this run, whole
+    QElapsedTimer m_sinceTransferReport;
 };

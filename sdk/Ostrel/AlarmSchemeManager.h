@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IAlarmSchemeStore.h"
+#include "IHolidayCalendarStore.h"
 #include "IWeekTemplateStore.h"
 #include "OstrelGlobal.h"
 
@@ -18,6 +19,8 @@ public:
 
     // Never null; a store that could not be opened answers -1 to everything.
     IAlarmSchemeStore* GetSchemeStore() const;
+    // The same store's holiday calendar and bars; null for a store that keeps none.
+    IHolidayCalendarStore* GetHolidayCalendarStore() const;
     // The week templates, kept in the same store. Never null.
     IWeekTemplateStore* GetTemplateStore() const;
 

@@ -17,6 +17,8 @@
 //   [Operators] <name>\DeniedRights (list of menu right codes that operator lacks)
 //   [Store]    Backend ("sqlite", the default, or "postgresql"), Connection (a
 //              libpq connection string for postgresql; never a password)
+//   [Site]     TimeZone (IANA id such as "Europe/Berlin" of the site whose schemes
+//              are kept; empty: the client's own zone)
 // Without an operator name, [Operator] DeniedRights holds the rights the single
 // demo operator lacks. A named operator that the file does not list holds no
 // right at all. A missing file or key gives the default. Not thread-safe: GUI
@@ -40,6 +42,8 @@ public:
     // "sqlite" when missing) and Connection.
     QString GetStoreBackend() const;
     QString GetStoreConnection() const;
+    // [Site] TimeZone as written (trimmed); empty when the site uses the client's zone.
+    QString GetSiteTimeZone() const;
 
     // Changes stay in memory until Save writes them to the file they came from.
     void SetMode(int iMode);
@@ -70,4 +74,5 @@ private:
     bool m_bOperatorKnown = true;
     QString m_strStoreBackend;
     QString m_strStoreConnection;
+    QString m_strSiteTimeZone;
 };

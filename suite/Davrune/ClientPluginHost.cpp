@@ -57,6 +57,7 @@ std::vector<ClientPluginHost::Module> ClientPluginHost::Load(const QString& dire
         plugin.api = api;
         plugin.unsaved = qobject_cast<LXPluginAPI::IUnsavedChanges*>(root);
         plugin.audit = qobject_cast<LXPluginAPI::IAuditTrail*>(root);
+        plugin.commands = qobject_cast<LXPluginAPI::ISystemMenuCommands*>(root);
         api->AddManager(m_manager.get());
         api->CreateUI();
         LXPluginAPI::IAbstractUI* ui = api->GetUI();
@@ -120,4 +121,20 @@ bool ClientPluginHost::ShowAuditTrail(QWidget* parent) const
         if (plugin.audit && plugin.audit->ShowAuditTrail(parent))
             return true;
     return false;
+}
+
+std::vector<ClientPluginHost::MenuEntry> ClientPluginHost::SystemMenuEntries() const
+{
+    std::vector<MenuEntry> entries;
+    for (size_t p = 0; p < m_plugins.size(); ++p)
+        if (m_plugins[p].commands)
+            for (const LXPluginAPI::SystemMenuCommand& command : m_plugins[p].commands->SystemMenuCommands())
+                entries.push_back(MenuEntry{command, p});
+    return entries;
+}
+
+void ClientPluginHost::RunSystemMenuCommand(const MenuEntry& entry, QWidget* parent) const
+{
+    if (entry.plugin < m_plugins.size() && m_plugins[entry.plugin].commands)
+        m_plugins[entry.plugin].commands->RunSystemMenuCommand(entry.command.strId, parent);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <LXPluginAPI/ISystemMenuCommands.h>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -15,6 +17,7 @@ class IAuditTrail;
 class IClientUIPluginAPI;
 class IUnsavedChanges;
 }
+
 namespace SKVRLogic {
 class KVRPluginManager;
 }
@@ -59,6 +62,16 @@ public:
     // false when none does.
     bool ShowAuditTrail(QWidget* parent) const;
 
+    // The System menu entries of the plugins that offer LXPluginAPI::ISystemMenuCommands,
+    // plugin by plugin; running one hands it back to its plugin.
+    struct MenuEntry
+    {
+        LXPluginAPI::SystemMenuCommand command;
+        size_t plugin = 0;
+    };
+    std::vector<MenuEntry> SystemMenuEntries() const;
+    void RunSystemMenuCommand(const MenuEntry& entry, QWidget* parent) const;
+
 private:
     struct Plugin
     {
@@ -66,6 +79,7 @@ private:
         LXPluginAPI::IClientUIPluginAPI* api = nullptr;
         LXPluginAPI::IUnsavedChanges* unsaved = nullptr;  // optional
         LXPluginAPI::IAuditTrail* audit = nullptr;        // optional
+        LXPluginAPI::ISystemMenuCommands* commands = nullptr;  // optional
         std::vector<QPointer<QWidget>> pages;
     };
 

@@ -14,6 +14,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
+#include <QStatusBar>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -39,6 +42,13 @@ QString noticeText(kovara::install::InstallNotice notice, const QString& detail)
                    "InstallNotice",
                    "An interrupted upgrade left a journal that could not be used. Nothing was undone; the journal and the backup of the replaced files were kept in %1. Check the client, then delete that folder.")
             .arg(QDir::toNativeSeparators(detail));
+    case InstallNotice::Upgraded: {
+        QStringList modules;
+        for (const kovara::install::UpgradedModule& module : kovara::install::parseUpgradedModules(detail))
+            modules << QStringLiteral("%1 %2").arg(module.name, module.version).trimmed();
+        return QCoreApplication::translate("InstallNotice", "The upgrade is installed: %1.")
+            .arg(QLocale().createSeparatedList(modules));
+    }
     case InstallNotice::None:
         break;
     }
@@ -61,11 +71,21 @@ int DavrunePlugin::RunShell(const std::string& applicationName)
     QString noticeDetail;
     const kovara::install::InstallNotice lastNotice = kovara::install::takeInstallNotice(appDir, &noticeDetail);
     const QString notice = noticeText(lastNotice, noticeDetail);
-    if (!notice.isEmpty())
+    // What an upgrade brought passes by and stays in the status bar (a passing notice
+    // is easily missed while the window builds); an upgrade that failed or was undone
+    // stays on screen until the operator has read it.
+    const bool upgraded = lastNotice == kovara::install::InstallNotice::Upgraded;
+    if (upgraded) {
         LXSingleton<LXMessageNotify>::Instance().AddTextNotification(notice);
+        window.statusBar()->showMessage(notice);
+    } else if (!notice.isEmpty()) {
+        LXSingleton<LXMessageNotify>::Instance().AddErrorNotification(notice, QStringLiteral("upgrade"));
+    }
     const QString unattendedRecord = qEnvironmentVariable("KOVARA_UNATTENDED_UPGRADE");
     if (!unattendedRecord.isEmpty())
-        QTimer::singleShot(0, &window, [&] { window.RunUnattendedUpgrade(unattendedRecord, notice); });
+        QTimer::singleShot(0, &window, [&] {
+            window.RunUnattendedUpgrade(unattendedRecord, notice, !notice.isEmpty() && !upgraded);
+        });
     std::unique_ptr<UpgradeStartupCheck> upgradeCheck;
     if (UpgradeStartupCheck::IsWanted(QSystem::GetInstance()->SettingsFilePath())) {
         upgradeCheck = std::make_unique<UpgradeStartupCheck>(appDir, std::make_unique<CUpgrade>());

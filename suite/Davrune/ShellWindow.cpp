@@ -3,10 +3,12 @@
 #include "suite/Davrune/ClientPluginHost.h"
 #include "suite/Davrune/MailSettingsDialog.h"
 #include "suite/Davrune/UpgradeDialog.h"
+#include "suite/Davrune/UpgradeSession.h"
 #include "suite/SKVR/KVRPluginManager.h"
 #include "suite/SKVR/SiteDeviceManager.h"
 #include "ui_ShellWindow.h"
 
+#include <KovaraAC/Upgrade.h>
 #include <LXGui/LXMessageNotify.h>
 #include <LXGui/LXSingleton.h>
 
@@ -17,13 +19,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QIcon>
-#include <QLabel>
 #include <QListWidgetItem>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -81,7 +81,29 @@ int ShellWindow::LoadClientPlugins(const QString& directory)
     }
     if (added > 0 && ui->moduleList->currentRow() < 0)
         ui->moduleList->setCurrentRow(0);
+    AddPluginMenuEntries();
     return added;
+}
+
+void ShellWindow::AddPluginMenuEntries()
+{
+    for (QAction* action : m_pluginActions)
+        delete action;
+    m_pluginActions.clear();
+    const QList<QAction*> actions = ui->menuSystem->actions();
+    const int mail = actions.indexOf(ui->actionMailSettings);
+    QAction* before = mail >= 0 && mail + 1 < actions.size() ? actions.at(mail + 1) : ui->actionQuit;
+    for (const ClientPluginHost::MenuEntry& entry : m_plugins->SystemMenuEntries()) {
+        auto* action = new QAction(entry.command.strText, this);
+        action->setObjectName(QStringLiteral("actionPlugin_") + entry.command.strId);
+        action->setEnabled(entry.command.iRight == 0 || QCommon::CheckMenuRight(entry.command.iRight));
+        connect(action, &QAction::triggered, this, [this, entry] {
+            if (m_plugins)
+                m_plugins->RunSystemMenuCommand(entry, this);
+        });
+        ui->menuSystem->insertAction(before, action);
+        m_pluginActions.push_back(action);
+    }
 }
 
 void ShellWindow::UnloadClientPlugins()
@@ -92,6 +114,9 @@ void ShellWindow::UnloadClientPlugins()
     // reaches a page that is going.
     ui->moduleList->clear();
     m_pages.clear();
+    for (QAction* action : m_pluginActions)
+        delete action;
+    m_pluginActions.clear();
     ui->pageStack->setCurrentWidget(ui->welcomePage);
     m_plugins.reset();
 }
@@ -168,44 +193,47 @@ void ShellWindow::OnCheckForUpdates()
         endWith(LXPluginAPI::ShellExitAction::Upgrade);
 }
 
-void ShellWindow::RunUnattendedUpgrade(const QString& recordFile, const QString& lastUpgradeNotice)
+void ShellWindow::RunUnattendedUpgrade(const QString& recordFile, const QString& lastUpgradeNotice,
+                                       bool lastUpgradeFailed)
 {
     auto record = [&recordFile](const QString& line) {
         QFile file(recordFile);
         if (file.open(QIODevice::Append | QIODevice::Text))
             file.write(line.toUtf8() + '\n');
     };
-    if (!lastUpgradeNotice.isEmpty()) {
+    if (!lastUpgradeNotice.isEmpty())
         record(QStringLiteral("notice: ") + lastUpgradeNotice);
+    // A failed upgrade is not tried again in a loop: the run ends with its notice.
+    if (lastUpgradeFailed) {
         endWith(LXPluginAPI::ShellExitAction::Quit);
         return;
     }
-    UpgradeDialog dialog(QApplication::applicationDirPath(), this);
+    // The session is driven directly; the dialog only shows it to whoever watches. Each
+    // step is tried once: an offer seen a second time (a download that was cancelled)
+    // or a failure ends the run with what the session says.
+    UpgradeSession session(QApplication::applicationDirPath(), std::make_unique<CUpgrade>());
+    UpgradeDialog view(&session, this);
+    QEventLoop loop;
     bool install = false;
-    connect(&dialog, &UpgradeDialog::InstallRequested, this, [&install] { install = true; });
-    // Presses what the operator would press next, once each step has ended. Each step
-    // is tried once: a refused or failed download ends the run with what the dialog says,
-    // it is never pressed again.
-    QTimer driver;
-    bool downloadPressed = false;
-    connect(&driver, &QTimer::timeout, &dialog, [&dialog, &downloadPressed] {
-        if (!dialog.IsIdle())
-            return;
-        auto* download = dialog.findChild<QPushButton*>(QStringLiteral("downloadButton"));
-        auto* installButton = dialog.findChild<QPushButton*>(QStringLiteral("installButton"));
-        if (download->isEnabled() && !downloadPressed) {
-            downloadPressed = true;
-            download->click();
-        } else if (installButton->isEnabled())
-            installButton->click();
-        else
-            dialog.close();
+    bool downloadStarted = false;
+    connect(&session, &UpgradeSession::installRequested, this, [&install] { install = true; });
+    connect(&session, &UpgradeSession::stateChanged, &loop, [&](UpgradeState state) {
+        if (state == UpgradeState::Offer && !downloadStarted) {
+            downloadStarted = true;
+            session.download();
+        } else if (state == UpgradeState::ReadyToInstall) {
+            session.install();
+            loop.quit();
+        } else if (!isBusyUpgradeState(state)) {
+            loop.quit();
+        }
     });
-    driver.start(100);
-    dialog.CheckForUpdates();
-    dialog.exec();
-    const auto* status = dialog.findChild<QLabel*>(QStringLiteral("statusLabel"));
-    record(install ? QStringLiteral("installing") : QStringLiteral("done: ") + status->text());
+    view.show();
+    session.check();
+    if (isBusyUpgradeState(session.state()))
+        loop.exec();
+    record(install ? QStringLiteral("installing") : QStringLiteral("done: ") + UpgradeDialog::StatusText(session));
+    view.hide();
     endWith(install ? LXPluginAPI::ShellExitAction::Upgrade : LXPluginAPI::ShellExitAction::Quit);
 }
 

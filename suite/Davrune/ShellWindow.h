@@ -39,10 +39,10 @@ public:
 
     // Unattended upgrade, for automation and the end-to-end test: checks, downloads
     // and installs what is offered without asking, appending one line per outcome to
-    // recordFile ("installing", "done: <status>", "notice: <text>"). A notice of the
-    // last upgrade ends the run without a new check, so a failed upgrade is not retried
-    // in a loop.
-    void RunUnattendedUpgrade(const QString& recordFile, const QString& lastUpgradeNotice);
+    // recordFile ("notice: <text>" for the last upgrade's notice, then "installing" or
+    // "done: <status>"). A failed last upgrade ends the run without a new check, so it
+    // is not retried in a loop.
+    void RunUnattendedUpgrade(const QString& recordFile, const QString& lastUpgradeNotice, bool lastUpgradeFailed);
 
     // Message 22 of a module: the modal mail settings dialog, for an operator who
     // holds the system configuration right. True when the operator saved settings.
@@ -70,6 +70,8 @@ private:
     // which the page has told the operator about).
     bool mayEndPages();
     void endWith(int action);
+    // The plugins' System menu entries, after the mail settings.
+    void AddPluginMenuEntries();
     // A site file that cannot be used is shown as a failure notice until dismissed
     // or until the file loads cleanly again.
     void WatchSite(SKVRLogic::SiteDeviceManager* site);
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<Ui::ShellWindow> ui;
     int m_exitAction;
     std::vector<QPointer<QWidget>> m_pages;  // by navigation row
+    std::vector<QAction*> m_pluginActions;   // the plugins' System menu entries
     std::unique_ptr<ClientPluginHost> m_plugins;
     bool m_bSiteProblemShown = false;
 };

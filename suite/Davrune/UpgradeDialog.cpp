@@ -1,24 +1,37 @@
 #include "suite/Davrune/UpgradeDialog.h"
 
+#include "suite/Davrune/UpgradeFigures.h"
 #include "ui_UpgradeDialog.h"
 
-#include <KovaraAC/ModuleCatalogue.h>
+#include <KovaraAC/HostLog.h>
 #include <KovaraAC/Upgrade.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableWidgetItem>
+#include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-enum Column { ColumnName, ColumnInstalled, ColumnOffered, ColumnReleased, ColumnSize, ColumnDescription };
+enum Column { ColumnName, ColumnInstalled, ColumnOffered, ColumnReleased, ColumnSize };
+
+// Texts of a server's reply are outside input: a column never grows past this.
+constexpr int kMaxColumnWidth = 280;
+// The dialog's size while it shows an offer (the table and the notes).
+constexpr QSize kOfferSize(760, 480);
+// Offers longer than this scroll in their table.
+constexpr int kTableRowsShown = 6;
+constexpr int kMinimumWidth = 560;
+constexpr int kPercent = 100;
+constexpr int kIconSize = 48;
 
 // Release dates are numbers such as 20261215; shown as dates where they read as one.
 QString releaseDateText(qint64 releaseDate)
@@ -27,9 +40,25 @@ QString releaseDateText(qint64 releaseDate)
     return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : QString::number(releaseDate);
 }
 
-QString megabytesText(double megabytes)
+// The offer's bytes, or -1 when a package's size is not a sane number.
+qint64 offerBytes(const QVector<ModuleVersion>& offer)
 {
-    return UpgradeDialog::tr("%1 MB").arg(QLocale().toString(megabytes, 'f', 1));
+    qint64 total = 0;
+    for (const ModuleVersion& module : offer) {
+        const qint64 bytes = UpgradeFigures::sizeBytes(module.size);
+        if (bytes < 0)
+            return -1;
+        total += bytes;
+    }
+    return total;
+}
+
+QString moduleList(const UpgradeSession& session, const QVector<ModuleVersion>& modules)
+{
+    QStringList items;
+    for (const ModuleVersion& module : modules)
+        items << QStringLiteral("%1 %2").arg(session.moduleName(module.strID), module.strVersion);
+    return QLocale().createSeparatedList(items);
 }
 
 }  // namespace
@@ -42,224 +71,361 @@ UpgradeDialog::UpgradeDialog(const QString& appDir, QWidget* parent)
 UpgradeDialog::UpgradeDialog(const QString& appDir, std::unique_ptr<CUpgrade> engine, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::UpgradeDialog>())
-    , m_engine(std::move(engine))
-    , m_appDir(appDir)
+    , m_ownSession(std::make_unique<UpgradeSession>(appDir, std::move(engine)))
+    , m_session(m_ownSession.get())
 {
-    ui->setupUi(this);
-    ui->moduleTable->horizontalHeader()->setSectionResizeMode(ColumnDescription, QHeaderView::Stretch);
-    connect(m_engine.get(), &CUpgrade::signalGetUpdateModuleVersionFinish, this,
-            &UpgradeDialog::OnVersionQueryFinished);
-    connect(m_engine.get(), &CUpgrade::signalGetUpgradePacketStatus, this, &UpgradeDialog::OnDownloadStatus);
-    connect(ui->downloadButton, &QPushButton::clicked, this, &UpgradeDialog::OnDownload);
-    connect(ui->cancelButton, &QPushButton::clicked, this, &UpgradeDialog::OnCancel);
-    connect(ui->installButton, &QPushButton::clicked, this, &UpgradeDialog::OnInstall);
-    connect(ui->closeButton, &QPushButton::clicked, this, &UpgradeDialog::reject);
-    SetStep(Step::Idle);
-    ui->moduleTable->hide();
-    ui->progressBar->hide();
-    ui->bytesLabel->hide();
+    Build();
+}
+
+UpgradeDialog::UpgradeDialog(UpgradeSession* session, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::UpgradeDialog>())
+    , m_session(session)
+{
+    Build();
 }
 
 UpgradeDialog::~UpgradeDialog()
 {
-    CancelAndWait();
+    if (m_ownSession)
+        m_ownSession->cancelAndWait();
 }
 
-QString UpgradeDialog::CataloguePath() const
+void UpgradeDialog::Build()
 {
-    return kovara::upgrade::solutionVersionFile(m_appDir);
+    ui->setupUi(this);
+    // The layout's minimum always holds: the notes never slide under the table.
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull())
+        ui->iconLabel->setPixmap(icon.pixmap(kIconSize, kIconSize));
+    ui->iconLabel->setVisible(!icon.isNull());
+    QHeaderView* header = ui->moduleTable->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(ColumnName, QHeaderView::Stretch);
+    header->setMaximumSectionSize(kMaxColumnWidth);
+    ui->moduleTable->setTextElideMode(Qt::ElideRight);
+
+    connect(m_session, &UpgradeSession::stateChanged, this, &UpgradeDialog::OnStateChanged);
+    connect(m_session, &UpgradeSession::transferChanged, this, &UpgradeDialog::OnTransferChanged);
+    connect(ui->moduleTable, &QTableWidget::itemSelectionChanged, this, &UpgradeDialog::OnModuleSelected);
+    connect(ui->checkAgainButton, &QPushButton::clicked, m_session, &UpgradeSession::check);
+    connect(ui->downloadButton, &QPushButton::clicked, m_session, &UpgradeSession::download);
+    connect(ui->cancelButton, &QPushButton::clicked, m_session, &UpgradeSession::cancel);
+    connect(ui->installButton, &QPushButton::clicked, this, &UpgradeDialog::OnInstall);
+    connect(ui->closeButton, &QPushButton::clicked, this, &UpgradeDialog::reject);
+    const QString log = QDir::toNativeSeparators(kovara::host::hostLogFile(m_session->appDir()));
+    ui->logLabel->setText(tr("The log has the details: %1")
+                              .arg(QStringLiteral("<a href=\"%1\">%2</a>")
+                                       .arg(QUrl::fromLocalFile(log).toString(QUrl::FullyEncoded),
+                                            log.toHtmlEscaped())));
+    ui->logLabel->setToolTip(log);
+    OnStateChanged();
 }
 
 void UpgradeDialog::CheckForUpdates()
 {
-    if (m_step != Step::Idle)
-        return;
-    m_offer.clear();
-    ui->moduleTable->hide();
-    if (!kovara::upgrade::readModuleVersions(CataloguePath(), m_localModules)) {
-        ui->statusLabel->setText(tr("The list of installed modules (%1) cannot be read, so there is nothing "
-                                    "to compare with the server's offer.")
-                                     .arg(QDir::toNativeSeparators(CataloguePath())));
-        return;
-    }
-    ShowBusy(tr("Checking for updates…"));
-    m_engine->setLocalModuleVersions(m_localModules);
-    m_engine->setOperation(CUpgrade::GetUpdateModuleVersion);
-    SetStep(Step::Checking);
-    m_engine->start();
-}
-
-void UpgradeDialog::OnVersionQueryFinished(UpgradeOpError code, QVector<ModuleVersion> needUpgrade,
-                                           QVector<ModuleVersion>)
-{
-    m_engine->wait();
-    SetStep(Step::Idle);
-    ui->progressBar->hide();
-    if (code != UpgradeOpSuccess) {
-        ShowFailure(tr("The check for updates failed."), code);
-        return;
-    }
-    m_offer = needUpgrade;
-    if (m_offer.isEmpty()) {
-        ui->statusLabel->setText(tr("The client is up to date."));
-        return;
-    }
-    ShowOffer();
-}
-
-void UpgradeDialog::ShowOffer()
-{
-    m_offerMegabytes = 0;
-    ui->moduleTable->setRowCount(m_offer.size());
-    for (int row = 0; row < m_offer.size(); ++row) {
-        const ModuleVersion& offered = m_offer.at(row);
-        ModuleVersion installed;
-        for (const ModuleVersion& local : m_localModules) {
-            if (local.strID == offered.strID)
-                installed = local;
-        }
-        const QString name = installed.strUrl.isEmpty() ? offered.strID : installed.strUrl;
-        const QStringList cells{name,
-                                installed.strVersion,
-                                offered.strVersion,
-                                releaseDateText(offered.releaseDate),
-                                megabytesText(offered.size),
-                                offered.strDesc};
-        for (int column = 0; column < cells.size(); ++column)
-            ui->moduleTable->setItem(row, column, new QTableWidgetItem(cells.at(column)));
-        m_offerMegabytes += offered.size;
-    }
-    ui->moduleTable->resizeColumnsToContents();
-    ui->moduleTable->show();
-    ui->statusLabel->setText(tr("%n module(s) can be upgraded, %1 to download.", nullptr, int(m_offer.size()))
-                                 .arg(megabytesText(m_offerMegabytes)));
-    ui->downloadButton->setEnabled(true);
-}
-
-void UpgradeDialog::OnDownload()
-{
-    if (m_step != Step::Idle || m_offer.isEmpty())
-        return;
-    m_cancelled = false;
-    ShowBusy(tr("Downloading…"));
-    ui->progressBar->setRange(0, 100);
-    ui->progressBar->setValue(0);
-    ui->bytesLabel->setText(tr("%1 of %2").arg(megabytesText(0), megabytesText(m_offerMegabytes)));
-    ui->bytesLabel->show();
-    m_engine->setUpgradeModules(m_offer);
-    m_engine->setOperation(CUpgrade::GetUpgradePacket);
-    SetStep(Step::Downloading);
-    m_engine->start();
-}
-
-void UpgradeDialog::OnDownloadStatus(UpgradeOpError code, bool isFinished, int progress)
-{
-    if (!isFinished) {
-        // The download counts for 80 of the 100 points; the rest is unpacking and checks.
-        ui->progressBar->setValue(std::min(progress, 99));
-        const double done = std::min(1.0, progress / 80.0) * m_offerMegabytes;
-        ui->bytesLabel->setText(tr("%1 of %2").arg(megabytesText(done), megabytesText(m_offerMegabytes)));
-        return;
-    }
-    m_engine->wait();
-    SetStep(Step::Idle);
-    if (m_cancelled) {
-        ui->progressBar->hide();
-        ui->bytesLabel->hide();
-        ui->statusLabel->setText(tr("The download was cancelled; nothing was kept."));
-        ui->downloadButton->setEnabled(true);
-        return;
-    }
-    if (code != UpgradeOpSuccess || !WriteUpgradedCatalogue()) {
-        ui->progressBar->hide();
-        ui->bytesLabel->hide();
-        ShowFailure(tr("The download failed."), code == UpgradeOpSuccess ? UpgradeOpFileFailed : code);
-        ui->downloadButton->setEnabled(true);
-        return;
-    }
-    ui->progressBar->setValue(100);
-    ui->bytesLabel->setText(tr("%1 of %2").arg(megabytesText(m_offerMegabytes), megabytesText(m_offerMegabytes)));
-    ui->statusLabel->setText(tr("The upgrade is downloaded. Install it now? The client closes, the upgrade is "
-                                "installed, and the client starts again."));
-    ui->downloadButton->setEnabled(false);
-    ui->installButton->setEnabled(true);
-}
-
-bool UpgradeDialog::WriteUpgradedCatalogue()
-{
-    QVector<ModuleVersion> upgraded;
-    for (ModuleVersion module : m_offer) {
-        // The server's records carry no local state; the module keeps its own.
-        for (const ModuleVersion& local : m_localModules) {
-            if (local.strID == module.strID)
-                module.state = local.state;
-        }
-        upgraded.append(module);
-    }
-    const QString target = kovara::upgrade::solutionVersionFile(m_appDir + QStringLiteral("/Tmp/Packet"));
-    return QDir().mkpath(QFileInfo(target).absolutePath())
-           && kovara::upgrade::updateModuleVersions(CataloguePath(), target, upgraded);
-}
-
-void UpgradeDialog::OnCancel()
-{
-    if (m_step == Step::Idle)
-        return;
-    m_cancelled = true;
-    ui->statusLabel->setText(tr("Cancelling…"));
-    ui->cancelButton->setEnabled(false);
-    m_engine->stop();
+    m_session->check();
 }
 
 void UpgradeDialog::OnInstall()
 {
+    // The operator's choice: the button is enabled only once the session is ready.
+    m_session->install();
     emit InstallRequested();
     accept();
 }
 
-void UpgradeDialog::CancelAndWait()
+void UpgradeDialog::OnStateChanged()
 {
-    if (!m_engine || !m_engine->isRunning())
+    const UpgradeState state = m_session->state();
+    ShowHeadline();
+    ui->statusLabel->setText(StatusText(*m_session));
+    const QString detail = DetailText();
+    ui->detailLabel->setText(detail);
+    ui->detailLabel->setVisible(!detail.isEmpty());
+
+    // The offer stays in view from the check to the end of its download, also when the
+    // download failed or was cancelled and may be tried again.
+    const bool showsOffer = !m_session->offer().isEmpty()
+                            && (state == UpgradeState::Offer || state == UpgradeState::Downloading
+                                || state == UpgradeState::Verifying || state == UpgradeState::ReadyToInstall
+                                || state == UpgradeState::Failed);
+    if (showsOffer && !m_showsOffer)
+        FillOfferTable();
+    ui->moduleTable->setVisible(showsOffer);
+    ui->notesTitleLabel->setVisible(showsOffer);
+    ui->notesView->setVisible(showsOffer);
+    ui->logLabel->setVisible(state == UpgradeState::Failed);
+
+    ui->checkAgainButton->setEnabled(m_session->canCheck());
+    ui->downloadButton->setEnabled(m_session->canDownload());
+    ui->cancelButton->setEnabled(m_session->canCancel());
+    ui->installButton->setEnabled(m_session->canInstall());
+    ShowProgress();
+    FitToContent(showsOffer);
+}
+
+void UpgradeDialog::OnTransferChanged()
+{
+    ShowHeadline();
+    ui->statusLabel->setText(StatusText(*m_session));
+    ShowProgress();
+}
+
+void UpgradeDialog::ShowHeadline()
+{
+    const QString headline = Headline();
+    ui->headlineLabel->setText(headline);
+    ui->headlineLabel->setVisible(!headline.isEmpty());
+}
+
+void UpgradeDialog::ShowProgress()
+{
+    const UpgradeState state = m_session->state();
+    const UpgradeTransfer& transfer = m_session->transfer();
+    const bool transferring = state == UpgradeState::Downloading || state == UpgradeState::Verifying;
+    ui->progressBar->setVisible(state == UpgradeState::Checking || transferring
+                                || state == UpgradeState::ReadyToInstall);
+    ui->bytesLabel->setVisible(transferring || state == UpgradeState::ReadyToInstall);
+    if (state == UpgradeState::Checking) {
+        ui->progressBar->setRange(0, 0);  // a busy indicator: a check has no figures
         return;
-    m_cancelled = true;
-    m_engine->stop();
-    m_engine->wait();
+    }
+    const bool knownTotal = transfer.bytesTotal > 0;
+    if (state == UpgradeState::ReadyToInstall) {
+        ui->progressBar->setRange(0, kPercent);
+        ui->progressBar->setValue(kPercent);
+    } else if (transferring && knownTotal) {
+        // 100 only once everything is checked and unpacked.
+        ui->progressBar->setRange(0, kPercent);
+        const qint64 done = std::min(transfer.bytesDone, transfer.bytesTotal);
+        ui->progressBar->setValue(std::min<int>(kPercent - 1, int(done * kPercent / transfer.bytesTotal)));
+    } else if (transferring) {
+        ui->progressBar->setRange(0, 0);
+    }
+    if (!transferring && state != UpgradeState::ReadyToInstall)
+        return;
+    QStringList parts;
+    parts << (knownTotal && transfer.bytesDone <= transfer.bytesTotal
+                  ? tr("%1 of %2").arg(UpgradeFigures::bytesText(transfer.bytesDone),
+                                      UpgradeFigures::bytesText(transfer.bytesTotal))
+                  : tr("%1 received").arg(UpgradeFigures::bytesText(transfer.bytesDone)));
+    const QString speed = UpgradeFigures::speedText(m_session->bytesPerSecond());
+    if (!speed.isEmpty())
+        parts << speed;
+    const QString left = UpgradeFigures::timeLeftText(m_session->secondsLeft());
+    if (!left.isEmpty())
+        parts << left;
+    ui->bytesLabel->setText(parts.join(QStringLiteral(" · ")));
 }
 
-void UpgradeDialog::reject()
+void UpgradeDialog::FillOfferTable()
 {
-    // Never closed into a half state: a running step ends first, and what it leaves
-    // (a partial download) is removed by the engine.
-    CancelAndWait();
-    QDialog::reject();
+    const QVector<ModuleVersion>& offer = m_session->offer();
+    ui->moduleTable->clearContents();
+    ui->moduleTable->setRowCount(int(offer.size()));
+    for (int row = 0; row < offer.size(); ++row) {
+        const ModuleVersion& offered = offer.at(row);
+        const QStringList cells{m_session->moduleName(offered.strID),
+                                m_session->installedModule(offered.strID).strVersion, offered.strVersion,
+                                releaseDateText(offered.releaseDate), UpgradeFigures::sizeText(offered.size)};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells.at(column));
+            item->setToolTip(cells.at(column));
+            ui->moduleTable->setItem(row, column, item);
+        }
+        ui->moduleTable->item(row, ColumnSize)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    // The table is as high as its rows (up to a few), the notes take the rest.
+    QTableWidget* table = ui->moduleTable;
+    const int rows = std::min<int>(int(offer.size()), kTableRowsShown);
+    const int rowHeight = table->verticalHeader()->defaultSectionSize();
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + std::max(rows, 1) * rowHeight
+                          + 2 * table->frameWidth());
+    if (!offer.isEmpty())
+        table->selectRow(0);
+    OnModuleSelected();
 }
 
-void UpgradeDialog::closeEvent(QCloseEvent* event)
+void UpgradeDialog::OnModuleSelected()
 {
-    CancelAndWait();
-    QDialog::closeEvent(event);
+    const QVector<ModuleVersion>& offer = m_session->offer();
+    const int row = ui->moduleTable->currentRow();
+    if (row < 0 || row >= offer.size()) {
+        ui->notesTitleLabel->clear();
+        ui->notesView->clear();
+        return;
+    }
+    const ModuleVersion& module = offer.at(row);
+    ui->notesTitleLabel->setText(tr("What's new in %1 %2").arg(m_session->moduleName(module.strID), module.strVersion));
+    ui->notesView->setPlainText(module.strDesc.isEmpty() ? tr("The server gives no notes for this release.")
+                                                         : module.strDesc);
 }
 
-void UpgradeDialog::ShowBusy(const QString& text)
+void UpgradeDialog::FitToContent(bool showsOffer)
 {
-    ui->statusLabel->setText(text);
-    ui->progressBar->setRange(0, 0);  // a busy indicator until the first figure arrives
-    ui->progressBar->show();
+    const bool switched = showsOffer != m_showsOffer;
+    m_showsOffer = showsOffer;
+    if (showsOffer) {
+        if (switched)
+            resize(std::max(width(), kOfferSize.width()), std::max(height(), kOfferSize.height()));
+        return;
+    }
+    // Without an offer the dialog is a few lines: no grey field below them. Wrapped
+    // lines are counted at the width the dialog has.
+    layout()->activate();
+    const int w = std::max(width(), kMinimumWidth);
+    resize(w, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(w) : minimumSizeHint().height());
 }
 
-void UpgradeDialog::ShowFailure(const QString& what, UpgradeOpError code)
+QString UpgradeDialog::Headline() const
 {
-    ui->statusLabel->setText(what + QLatin1Char(' ') + ErrorText(code) + QLatin1Char(' ')
-                             + tr("The log has the details."));
+    // Only where it adds to the status line: what is offered, what is being done.
+    const UpgradeSession& s = *m_session;
+    const QString module = s.moduleName(s.transfer().module);
+    switch (s.state()) {
+    case UpgradeState::Idle:
+    case UpgradeState::Checking:
+    case UpgradeState::UpToDate:
+    case UpgradeState::Failed:
+        return QString();
+    case UpgradeState::Offer:
+        return tr("%n update(s) available", nullptr, int(s.offer().size()));
+    case UpgradeState::Downloading:
+        return tr("Downloading %1").arg(module);
+    case UpgradeState::Verifying:
+        switch (s.transfer().phase) {
+        case UpgradePhase::Unpacking:
+            return tr("Unpacking %1").arg(module);
+        case UpgradePhase::Preparing:
+            return tr("Preparing the installation");
+        case UpgradePhase::Downloading:
+        case UpgradePhase::Verifying:
+            break;
+        }
+        return tr("Checking %1").arg(module);
+    case UpgradeState::ReadyToInstall:
+        return tr("Ready to install");
+    }
+    return QString();
 }
 
-void UpgradeDialog::SetStep(Step step)
+QString UpgradeDialog::StatusText(const UpgradeSession& s)
 {
-    // Close stays enabled: during a step it cancels the step and waits for it.
-    m_step = step;
-    ui->cancelButton->setEnabled(step == Step::Downloading);
-    ui->downloadButton->setEnabled(false);
-    ui->installButton->setEnabled(false);
+    if (s.isCancelling())
+        return tr("Cancelling…");
+    switch (s.state()) {
+    case UpgradeState::Idle:
+        return s.wasCancelled() ? tr("The check was cancelled.") : QString();
+    case UpgradeState::Checking:
+        return tr("Checking for updates…");
+    case UpgradeState::Offer: {
+        if (s.wasCancelled())
+            return tr("The download was cancelled; nothing was kept.");
+        const int count = int(s.offer().size());
+        const qint64 bytes = offerBytes(s.offer());
+        if (bytes < 0)
+            return tr("%n module(s) can be upgraded; the download size is not known.", nullptr, count);
+        return tr("%n module(s) can be upgraded, %1 to download.", nullptr, count)
+            .arg(UpgradeFigures::bytesText(bytes));
+    }
+    case UpgradeState::Downloading:
+    case UpgradeState::Verifying:
+        return tr("Package %1 of %2.").arg(s.transfer().moduleIndex + 1).arg(s.transfer().moduleCount);
+    case UpgradeState::ReadyToInstall:
+        return tr("The upgrade is downloaded. Install it now? The client closes, the upgrade is installed, and the "
+                  "client starts again.");
+    case UpgradeState::UpToDate:
+        return tr("The client is up to date.");
+    case UpgradeState::Failed: {
+        const QString what = s.failedWhileChecking() || s.offer().isEmpty() ? tr("The check for updates failed.")
+                                                                             : tr("The download failed.");
+        return tr("%1 %2", "what failed, then why").arg(what, FailureText(s.failure(), s.moduleName(s.failure().module)));
+    }
+    }
+    return QString();
+}
+
+QString UpgradeDialog::DetailText() const
+{
+    const UpgradeSession& s = *m_session;
+    switch (s.state()) {
+    case UpgradeState::UpToDate:
+        return tr("Installed: %1. Checked at %2.")
+            .arg(moduleList(s, s.installedModules()), QLocale().toString(s.lastChecked().time(), QLocale::ShortFormat));
+    default:
+        return QString();
+    }
+}
+
+QString UpgradeDialog::FailureText(const UpgradeFailure& failure, const QString& moduleName)
+{
+    using R = UpgradeFailureReason;
+    const QString& m = moduleName;
+    switch (failure.reason) {
+    case R::None:
+        break;
+    case R::ServerConfigUnreadable:
+        return tr("No upgrade server is configured, or its settings cannot be read.");
+    case R::ServerUnreachable:
+        return tr("The upgrade server could not be reached.");
+    case R::ServerRefused:
+        return tr("The upgrade server refused the request; the access key of this client may be wrong.");
+    case R::ReplyTooLarge:
+        return tr("The upgrade server's reply is too large to be a list of modules.");
+    case R::ReplyMalformed:
+        return tr("The upgrade server's reply could not be read.");
+    case R::ServerReportedError:
+        return tr("The upgrade server reported an error.");
+    case R::ModuleNotOffered:
+        return tr("The upgrade server does not list the installed module %1.").arg(m);
+    case R::ReleaseKeyUnusable:
+        return tr("The release key configured for this client cannot be used, so no release can be trusted.");
+    case R::ReleaseNotSigned:
+        return tr("The release of %1 is not signed.").arg(m);
+    case R::SignatureInvalid:
+        return tr("The signature of the release of %1 is not valid.").arg(m);
+    case R::ReleaseMismatch:
+        return tr("The signed release of %1 does not match what the server offers.").arg(m);
+    case R::ReleaseWrongChannel:
+        return tr("The release of %1 is meant for another release channel.").arg(m);
+    case R::ReleaseExpired:
+        return tr("The signed release of %1 has expired.").arg(m);
+    case R::ReleaseNotNewer:
+        return tr("The release of %1 is not newer than the installed one.").arg(m);
+    case R::NothingToDownload:
+        return ErrorText(UpgradeOpNoModuleNeedUpdate);
+    case R::CreateDirFailed:
+        return ErrorText(UpgradeOpCreateDirFailed);
+    case R::UnsafeFileName:
+        return tr("The package of %1 cannot be stored under a safe file name.").arg(m);
+    case R::NotEnoughSpace:
+        return tr("There is not enough free disk space for the upgrade and its backup.");
+    case R::FolderNotWritable:
+        return tr("The client's folder cannot be written.");
+    case R::FileWriteFailed:
+        return ErrorText(UpgradeOpFileFailed);
+    case R::TransferFailed:
+        return tr("The package of %1 could not be downloaded.").arg(m);
+    case R::PackageTooLarge:
+        return tr("The package of %1 is larger than its release says; the download was stopped.").arg(m);
+    case R::ChecksumMismatch:
+        return tr("The package of %1 does not match its checksum.").arg(m);
+    case R::PackageSizeMismatch:
+        return tr("The package of %1 does not have the size its signed release names.").arg(m);
+    case R::UnpackFailed:
+        return tr("The package of %1 could not be unpacked.").arg(m);
+    case R::Cancelled:
+        return tr("It was cancelled.");
+    case R::InstallFailed:
+        return tr("The files could not be installed; the previous version is still in use.");
+    case R::CatalogueUnreadable:
+        return tr("The list of installed modules (%1) cannot be read, so there is nothing to compare with the "
+                  "server's offer.")
+            .arg(failure.detail);
+    }
+    return ErrorText(failure.code);
 }
 
 QString UpgradeDialog::ErrorText(UpgradeOpError code)
@@ -287,4 +453,18 @@ QString UpgradeDialog::ErrorText(UpgradeOpError code)
         return tr("A downloaded package could not be unpacked.");
     }
     return tr("The upgrade failed with code %1.").arg(int(code));
+}
+
+void UpgradeDialog::reject()
+{
+    // Never closed into a half state: a running step ends first, and what it leaves
+    // (a partial download) is removed by the engine.
+    m_session->cancelAndWait();
+    QDialog::reject();
+}
+
+void UpgradeDialog::closeEvent(QCloseEvent* event)
+{
+    m_session->cancelAndWait();
+    QDialog::closeEvent(event);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "suite/Davrune/UpgradeSession.h"
+
 #include <KovaraAC/ModuleVersion.h>
+#include <KovaraAC/UpgradeReport.h>
 #include <KovaraAC/UpgradeTypes.h>
 
 #include <QDialog>
-#include <QVector>
 
 #include <memory>
 
@@ -14,27 +16,35 @@ namespace Ui {
 class UpgradeDialog;
 }
 
-// "Check for Updates…": asks the upgrade server what is newer than the installed
-// modules, shows the offer, downloads it with progress and hands over to the
-// upgrader. One upgrade engine runs each step on its own thread; the dialog cannot
-// be closed into a half state: closing during a step cancels it and waits for it.
+// "Check for Updates…": shows an upgrade session (the check, the offer with each
+// module's notes, the download with its speed and time left, the outcome or the reason
+// it failed) and passes the operator's choices to it. The session does the work; the
+// dialog cannot be closed into a half state: closing during a step cancels it and
+// waits for it.
 class UpgradeDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    // appDir holds Conf/System (the server file and the solution version file) and Tmp.
+    // A session of its own for appDir, which holds Conf/System (the server file and the
+    // solution version file), Tmp and Log.
     explicit UpgradeDialog(const QString& appDir, QWidget* parent = nullptr);
     // With an engine of the caller's (a test's, set up for its own directory).
     UpgradeDialog(const QString& appDir, std::unique_ptr<CUpgrade> engine, QWidget* parent = nullptr);
+    // Shows a session the caller owns and keeps alive longer than the dialog.
+    explicit UpgradeDialog(UpgradeSession* session, QWidget* parent = nullptr);
     ~UpgradeDialog() override;
+
+    UpgradeSession* session() const { return m_session; }
 
     // Starts the version query; the dialog shows its progress and outcome.
     void CheckForUpdates();
 
-    // True while no step (check or download) is running.
-    bool IsIdle() const { return m_step == Step::Idle; }
-
+    // The sentence of the status line for the session as it stands; the unattended
+    // upgrade records the same words.
+    static QString StatusText(const UpgradeSession& session);
+    // The sentence shown for a failure: its reason where one is known, else its code.
+    static QString FailureText(const UpgradeFailure& failure, const QString& moduleName);
     // The sentence shown for an engine result code.
     static QString ErrorText(UpgradeOpError code);
 
@@ -48,33 +58,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void OnVersionQueryFinished(UpgradeOpError code, QVector<ModuleVersion> needUpgrade,
-                                QVector<ModuleVersion> serverModules);
-    void OnDownloadStatus(UpgradeOpError code, bool isFinished, int progress);
-    void OnDownload();
-    void OnCancel();
+    void OnStateChanged();
+    void OnTransferChanged();
+    void OnModuleSelected();
     void OnInstall();
 
 private:
-    enum class Step { Idle, Checking, Downloading };
-
-    QString CataloguePath() const;
-    void ShowOffer();
-    void ShowFailure(const QString& what, UpgradeOpError code);
-    void ShowBusy(const QString& text);
-    void SetStep(Step step);
-    // Ends a running step and waits for the engine's thread.
-    void CancelAndWait();
-    // The solution version file as it will be once the upgrade is installed: put into
-    // the packet, so the upgrader installs it together with the modules it describes.
-    bool WriteUpgradedCatalogue();
+    void Build();
+    QString Headline() const;
+    void ShowHeadline();
+    QString DetailText() const;
+    void FillOfferTable();
+    void ShowProgress();
+    void FitToContent(bool showsOffer);
 
     std::unique_ptr<Ui::UpgradeDialog> ui;
-    std::unique_ptr<CUpgrade> m_engine;
-    QString m_appDir;
-    Step m_step = Step::Idle;
-    bool m_cancelled = false;
-    QVector<ModuleVersion> m_localModules;
-    QVector<ModuleVersion> m_offer;  // server records of the modules to upgrade
-    double m_offerMegabytes = 0;
+    std::unique_ptr<UpgradeSession> m_ownSession;
+    UpgradeSession* m_session = nullptr;
+    bool m_showsOffer = false;
 };

@@ -1,6 +1,5 @@
 #include "suite/Davrune/UpgradeStartupCheck.h"
 
-#include <KovaraAC/ModuleCatalogue.h>
 #include <KovaraAC/Upgrade.h>
 #include <LXGui/LXMessageNotify.h>
 #include <LXGui/LXSingleton.h>
@@ -11,14 +10,12 @@
 
 UpgradeStartupCheck::UpgradeStartupCheck(const QString& appDir, std::unique_ptr<CUpgrade> engine, QObject* parent)
     : QObject(parent)
-    , m_engine(std::move(engine))
-    , m_appDir(appDir)
+    , m_session(appDir, std::move(engine))
 {
-    connect(m_engine.get(), &CUpgrade::signalGetUpdateModuleVersionFinish, this,
-            &UpgradeStartupCheck::OnVersionQueryFinished);
+    connect(&m_session, &UpgradeSession::stateChanged, this, &UpgradeStartupCheck::OnStateChanged);
 }
 
-// The engine's destructor waits for a query still running (bounded by its timeouts).
+// The session's destructor waits for a query still running (bounded by its timeouts).
 UpgradeStartupCheck::~UpgradeStartupCheck() = default;
 
 bool UpgradeStartupCheck::IsWanted(const QString& settingsFile)
@@ -28,20 +25,14 @@ bool UpgradeStartupCheck::IsWanted(const QString& settingsFile)
 
 bool UpgradeStartupCheck::Start()
 {
-    QVector<ModuleVersion> installed;
-    if (!kovara::upgrade::readModuleVersions(kovara::upgrade::solutionVersionFile(m_appDir), installed))
-        return false;
-    m_engine->setLocalModuleVersions(installed);
-    m_engine->setOperation(CUpgrade::GetUpdateModuleVersion);
-    m_engine->start();
-    return true;
+    return m_session.check() && m_session.state() == UpgradeState::Checking;
 }
 
-void UpgradeStartupCheck::OnVersionQueryFinished(UpgradeOpError code, QVector<ModuleVersion> needUpgrade,
-                                                 QVector<ModuleVersion>)
+void UpgradeStartupCheck::OnStateChanged(UpgradeState state)
 {
-    m_engine->wait();
-    const bool available = code == UpgradeOpSuccess && !needUpgrade.isEmpty();
+    if (state == UpgradeState::Checking)
+        return;
+    const bool available = state == UpgradeState::Offer;
     if (available)
         LXSingleton<LXMessageNotify>::Instance().AddTextNotification(
             tr("An upgrade is available: System > Check for Updates... installs it."));

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <KovaraAC/ModuleVersion.h>
-#include <KovaraAC/UpgradeTypes.h>
+#include "suite/Davrune/UpgradeSession.h"
 
 #include <QObject>
-#include <QVector>
 
 #include <memory>
 
@@ -32,10 +30,8 @@ signals:
     void Finished(bool upgradeAvailable);
 
 private slots:
-    void OnVersionQueryFinished(UpgradeOpError code, QVector<ModuleVersion> needUpgrade,
-                                QVector<ModuleVersion> serverModules);
+    void OnStateChanged(UpgradeState state);
 
 private:
-    std::unique_ptr<CUpgrade> m_engine;
-    QString m_appDir;
+    UpgradeSession m_session;
 };

@@ -39,6 +39,11 @@ IAlarmSchemeStore* AlarmSchemeManager::GetSchemeStore() const
     return m_store.get();
 }
 
+IHolidayCalendarStore* AlarmSchemeManager::GetHolidayCalendarStore() const
+{
+    return dynamic_cast<IHolidayCalendarStore*>(m_store.get());
+}
+
 IWeekTemplateStore* AlarmSchemeManager::GetTemplateStore() const
 {
     return m_templates;

@@ -18,6 +18,7 @@ const char kOperatorNameKey[] = "Operator/Name";
 const char kOperatorEnvironment[] = "KOVARA_OPERATOR";
 const char kStoreBackendKey[] = "Store/Backend";
 const char kStoreConnectionKey[] = "Store/Connection";
+const char kSiteTimeZoneKey[] = "Site/TimeZone";
 
 // Where the denied rights of an operator live: the named operator's own group, or
 // the single demo operator's key.
@@ -74,6 +75,7 @@ void QSystem::ResetToDefaults()
     m_bOperatorKnown = true;
     m_strStoreBackend = QStringLiteral("sqlite");
     m_strStoreConnection.clear();
+    m_strSiteTimeZone.clear();
 }
 
 bool QSystem::Load(const QString& path)
@@ -101,6 +103,7 @@ bool QSystem::Load(const QString& path)
     // reads as a list: put it back together.
     m_strStoreConnection = ReadList(settings, QLatin1String(kStoreConnectionKey)).join(QLatin1Char(',')).trimmed();
     m_listMail = ReadList(settings, QLatin1String(kMailEntriesKey));
+    m_strSiteTimeZone = settings.value(QLatin1String(kSiteTimeZoneKey)).toString().trimmed();
 
     if (m_strOperator.isEmpty())
         m_strOperator = settings.value(QLatin1String(kOperatorNameKey)).toString().trimmed();
@@ -143,6 +146,7 @@ bool QSystem::IsMailEnabled() const { return m_bMailEnabled; }
 QStringList QSystem::GetMailList() const { return m_listMail; }
 QList<long> QSystem::GetDeniedRights() const { return m_listDeniedRights; }
 QString QSystem::GetOperator() const { return m_strOperator; }
+QString QSystem::GetSiteTimeZone() const { return m_strSiteTimeZone; }
 
 bool QSystem::HoldsMenuRight(long iRight) const
 {

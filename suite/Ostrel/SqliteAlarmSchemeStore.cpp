@@ -42,6 +42,39 @@ int SqliteAlarmSchemeStore::ReadSchemeAudit(const SchemeAuditQuery& query,
     return parser.ReadSchemeAudit(query, entries);
 }
 
+int SqliteAlarmSchemeStore::LoadHolidayCalendar(HolidayCalendar* calendar)
+{
+    return parser.LoadHolidayCalendar(calendar);
+}
+
+int SqliteAlarmSchemeStore::SaveHolidayCalendar(const HolidayCalendar& calendar,
+                                                HolidayCalendarSaveResult* result)
+{
+    return parser.SaveHolidayCalendar(calendar, result);
+}
+
+int SqliteAlarmSchemeStore::LoadHolidayPlans(SchemeHolidayPlans* plans)
+{
+    return parser.LoadHolidayPlans(plans);
+}
+
+int SqliteAlarmSchemeStore::LoadStoredSchemesWithPlans(StoredSchemes* stored, SchemeHolidayPlans* plans)
+{
+    return parser.LoadStoredSchemesWithPlans(stored, plans);
+}
+
+int SqliteAlarmSchemeStore::ReadSchemeChangesWithPlans(int64_t sinceRevision, StoredSchemes* changes,
+                                                       SchemeHolidayPlans* plans)
+{
+    return parser.ReadSchemeChangesWithPlans(sinceRevision, changes, plans);
+}
+
+int SqliteAlarmSchemeStore::SaveSchemeChangesWithPlans(const SchemeSaveRequest& request,
+                                                       const SchemeHolidayPlans& plans, SchemeSaveResult* result)
+{
+    return parser.SaveSchemeChangesWithPlans(request, plans, result);
+}
+
 int SqliteAlarmSchemeStore::LoadWeekTemplates(QList<WeekTemplate>* templates)
 {
     return parser.LoadWeekTemplates(templates);

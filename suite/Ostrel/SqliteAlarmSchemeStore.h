@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Ostrel/IAlarmSchemeStore.h>
+#include <Ostrel/IHolidayCalendarStore.h>
 #include <Ostrel/IWeekTemplateStore.h>
 #include <Ostrel/OstrelGlobal.h>
 
@@ -10,7 +11,9 @@
 // interface. The store keeps a plain class (its destructor its only virtual),
 // so it is owned and forwarded to here rather than derived from the interface.
 // This is the one place that binds Ostrel to tamsic_core.
-class OSTREL_EXPORT SqliteAlarmSchemeStore final : public IAlarmSchemeStore, public IWeekTemplateStore
+class OSTREL_EXPORT SqliteAlarmSchemeStore final : public IAlarmSchemeStore,
+                                                public IHolidayCalendarStore,
+                                                public IWeekTemplateStore
 {
 public:
     // Opens (creating when missing) the store file at the absolute path databaseFilePath.
@@ -24,6 +27,14 @@ public:
     int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result) override;
     int ReadSchemeAudit(const SchemeAuditQuery& query, QVector<SchemeAuditEntry>* entries) override;
 
+    int LoadHolidayCalendar(HolidayCalendar* calendar) override;
+    int SaveHolidayCalendar(const HolidayCalendar& calendar, HolidayCalendarSaveResult* result) override;
+    int LoadHolidayPlans(SchemeHolidayPlans* plans) override;
+    int LoadStoredSchemesWithPlans(StoredSchemes* stored, SchemeHolidayPlans* plans) override;
+    int ReadSchemeChangesWithPlans(int64_t sinceRevision, StoredSchemes* changes,
+                                   SchemeHolidayPlans* plans) override;
+    int SaveSchemeChangesWithPlans(const SchemeSaveRequest& request, const SchemeHolidayPlans& plans,
+                                   SchemeSaveResult* result) override;
     int LoadWeekTemplates(QList<WeekTemplate>* templates) override;
     int SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id) override;
     int DeleteWeekTemplate(int64_t id) override;

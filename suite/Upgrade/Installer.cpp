@@ -15,6 +15,9 @@
 
 namespace {
 
+// How long the upgrader waits for the host that started it to end.
+constexpr int kHostExitWaitMs = 30000;
+
 QString hostDirOf(const QString& hostPath)
 {
     return QFileInfo(hostPath).absolutePath();
@@ -108,21 +111,21 @@ int runUpgrader(const QStringList& arguments, const Installer::LogSink& log)
 {
     if (arguments.size() != 2) {
         log(QStringLiteral("usage: Upgrade <tmpDir> <hostPath>"));
-        return 2;
+        return kUpgraderBadArguments;
     }
     Installer installer(arguments.at(0), arguments.at(1), log);
     QString error;
     if (!installer.validate(error)) {
         log(QStringLiteral("nothing installed: %1").arg(error));
-        return 2;
+        return kUpgraderBadArguments;
     }
     log(QStringLiteral("installing %1 for %2").arg(arguments.at(0), arguments.at(1)));
-    if (!installer.waitForHostExit(30000)) {
+    if (!installer.waitForHostExit(kHostExitWaitMs)) {
         log(QStringLiteral("nothing installed: the host is still running"));
-        return 3;
+        return kUpgraderHostStillRunning;
     }
     const bool installed = installer.install();
     // Start the host in any case, so the operator is never left without a client.
     const bool restarted = installer.restartHost();
-    return installed && restarted ? 0 : 1;
+    return installed && restarted ? kUpgraderDone : kUpgraderFailed;
 }

@@ -33,6 +33,14 @@ private:
     LogSink m_log;
 };
 
+// The upgrader's exit codes.
+enum UpgraderExit {
+    kUpgraderDone = 0,              // installed and the host started again
+    kUpgraderFailed = 1,            // the installation or the restart failed
+    kUpgraderBadArguments = 2,      // nothing installed: the arguments do not name an upgrade
+    kUpgraderHostStillRunning = 3,  // nothing installed: the host did not end
+};
+
 // Runs the whole upgrader for the given arguments (without the program name);
 // returns the process exit code.
 int runUpgrader(const QStringList& arguments, const Installer::LogSink& log);

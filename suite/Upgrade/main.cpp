@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -14,11 +15,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
 
-    // The log sits in the application directory, one level above this program.
-    QFile logFile(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(
-        QStringLiteral("../Upgrade.log")));
+    // The log sits in the application directory's Log folder, beside the host's: this
+    // program lies one level below it.
+    const QString logPath =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../Log/Upgrade.log"));
+    QDir().mkpath(QFileInfo(logPath).absolutePath());
+    QFile logFile(logPath);
     const bool logOpen = logFile.open(QIODevice::Append | QIODevice::Text);
     QTextStream logStream(&logFile);
+    logStream.setCodec("UTF-8");
 
     auto log = [&](const QString& line) {
         const QString stamped = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line;

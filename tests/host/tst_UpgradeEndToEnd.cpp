@@ -1,8 +1,9 @@
 // An upgrade across the real processes in a temporary application directory: the
 // real main window (unattended) checks the local upgrade server, downloads, and ends
 // with the upgrade action; the real host hands over to the real upgrader, which
-// installs and starts the client again; the new client finds nothing newer. With an
-// installation fault the old client comes back whole and tells of the failure.
+// installs and starts the client again; the new client tells once what was installed
+// and finds nothing newer. With an installation fault the old client comes back whole
+// and tells of the failure.
 #include "platform/platform.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/FileTree.h"
@@ -110,10 +111,16 @@ void TestUpgradeEndToEnd::upgradesAcrossProcesses()
                                   kUpgradeTimeoutMs));
 
     const QStringList lines = recordLines(client);
-    const QString upgraderLog = QString::fromUtf8(client.readFile(QStringLiteral("Upgrade.log")));
+    const QString upgraderLog = QString::fromUtf8(client.readFile(QStringLiteral("Log/Upgrade.log")));
     QCOMPARE(lines.first(), QStringLiteral("installing"));
     if (!installFault) {
-        QCOMPARE(lines.at(1), QStringLiteral("done: The client is up to date."));
+        // The restarted client tells once what the upgrade brought, then finds nothing newer.
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("notice: The upgrade is installed: Kovara AC client 1.0")),
+                 qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).contains(QStringLiteral("Event configuration 1.0")), qPrintable(lines.at(1)));
+        QCOMPARE(lines.at(2), QStringLiteral("done: The client is up to date."));
+        QVERIFY(!QFileInfo::exists(client.filePath(QStringLiteral("Log/UpgradeNotice"))));
         FileTree expected;
         for (const QString& module : kModules)
             expected.insert(module + QStringLiteral(".txt"), module.toUtf8() + " v2");

@@ -12,18 +12,25 @@ namespace {
 
 QMutex g_mutex;
 QVector<std::pair<QtMsgType, QString>> g_messages;
+bool g_defaultCategoryOnly = false;
 
-void collect(QtMsgType type, const QMessageLogContext&, const QString& message)
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     QMutexLocker lock(&g_mutex);
+    if (g_defaultCategoryOnly && context.category && qstrcmp(context.category, "default") != 0)
+        return;
     g_messages.append({type, message});
 }
 
 }  // namespace
 
-LogCapture::LogCapture()
+LogCapture::LogCapture(Scope scope)
 {
     clear();
+    {
+        QMutexLocker lock(&g_mutex);
+        g_defaultCategoryOnly = scope == Scope::DefaultCategory;
+    }
     m_previous = qInstallMessageHandler(collect);
 }
 

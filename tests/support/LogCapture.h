@@ -10,7 +10,11 @@ namespace kovara::test {
 class LogCapture
 {
 public:
-    LogCapture();
+    // Everything, or only the lines of Qt's default category: the engine's fixed log
+    // lines, without what the logging categories of our libraries tell the log file.
+    enum class Scope { Everything, DefaultCategory };
+
+    explicit LogCapture(Scope scope = Scope::Everything);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;

@@ -1,6 +1,7 @@
 // Draws the upgrade dialog at each step to PNG files without a display, against a
 // local upgrade server with two packages: checking, the offer, a download held half
-// way, the finished download, up to date, and a failed check.
+// way, the finished download, up to date, a failed check, and an offer whose sizes
+// are no sane numbers.
 //
 //   kovara-grab-upgrade-dialog [--out-dir dir]
 
@@ -16,10 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QProcess>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -140,13 +138,13 @@ int main(int argc, char** argv)
     };
 
     // A check that has ended, drawn as it ended.
+    auto busy = [](const UpgradeDialog& dialog) { return isBusyUpgradeState(dialog.session()->state()); };
     auto checkAndGrab = [&](const QString& name) {
         UpgradeDialog dialog(appDir, std::make_unique<DemoEngine>(appDir));
         dialog.setStyleSheet(styleSheet);
         dialog.show();
         dialog.CheckForUpdates();
-        auto* status = dialog.findChild<QLabel*>(QStringLiteral("statusLabel"));
-        waitFor([&] { return !status->text().startsWith(QStringLiteral("Checking")); });
+        waitFor([&] { return !busy(dialog); });
         grab(dialog, name);
     };
 
@@ -156,18 +154,17 @@ int main(int argc, char** argv)
         dialog.show();
         dialog.CheckForUpdates();
         grab(dialog, QStringLiteral("checking"));
-        auto* download = dialog.findChild<QPushButton*>(QStringLiteral("downloadButton"));
-        auto* install = dialog.findChild<QPushButton*>(QStringLiteral("installButton"));
-        auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("progressBar"));
-        waitFor([&] { return download->isEnabled(); });
+        UpgradeSession* session = dialog.session();
+        waitFor([&] { return !busy(dialog); });
         grab(dialog, QStringLiteral("offer"));
         server.holdPackagesAt(4 << 20);
-        download->click();
+        session->download();
         server.waitUntilHeld(60000);
-        waitFor([&] { return bar->value() >= 30; });
+        // Long enough for the speed and the time left to be known.
+        waitFor([&] { return session->transfer().bytesDone >= (4 << 20) && session->secondsLeft() >= 0; });
         grab(dialog, QStringLiteral("downloading"));
         server.releasePackages();
-        waitFor([&] { return install->isEnabled(); });
+        waitFor([&] { return session->canInstall(); });
         grab(dialog, QStringLiteral("downloaded"));
     }
     {
@@ -177,8 +174,26 @@ int main(int argc, char** argv)
                     kovara::upgrade::solutionVersionFile(appDir));
         checkAndGrab(QStringLiteral("up-to-date"));
     }
+    {
+        // A reply whose sizes are no sane numbers, and notes longer than their field.
+        const QString catalogue = kovara::upgrade::solutionVersionFile(appDir);
+        QFile::remove(catalogue);
+        writeFile(catalogue, "<Solution><SolutionS>"
+                             "<Solution id=\"Davrune\" name=\"Main window\"><Version>1.1.0</Version><ReleaseDate>20261215</ReleaseDate>"
+                             "<State>1</State></Solution>"
+                             "<Solution id=\"Tamsic\" name=\"Event configuration\"><Version>1.1.0</Version><ReleaseDate>20261215</ReleaseDate>"
+                             "<State>1</State></Solution></SolutionS></Solution>");
+        server.setVersionReply(
+            R"({"value": {"upgrade": [)"
+            R"({"ID": "Davrune", "OutUrl": "${SERVER}/packages/Davrune.7z", "IconUrl": "i.png", "ReleaseDate": 20270301,)"
+            R"( "Size": "1e300", "Version": "1.2.0", "Desc": "The main window remembers its size.\nThe upgrade dialog shows )"
+            R"(speed and time left, the notes of each module, and a Check Again button."},)"
+            R"({"ID": "Tamsic", "OutUrl": "${SERVER}/packages/Tamsic.7z", "IconUrl": "i.png", "ReleaseDate": 20270301,)"
+            R"( "Size": "0.0004", "Version": "1.2.0", "Desc": "Week plans are easier to read."}]}})");
+        checkAndGrab(QStringLiteral("odd-sizes"));
+    }
     server.stop();
     checkAndGrab(QStringLiteral("failed"));
     QTextStream(stdout) << written.join(QLatin1Char('\n')) << '\n';
-    return written.size() == 6 ? 0 : 1;
+    return written.size() == 7 ? 0 : 1;
 }

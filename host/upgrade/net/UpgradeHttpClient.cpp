@@ -12,6 +12,8 @@ constexpr char kRetcodeLabel[] = "retcode\xA3\xBA";
 constexpr char kCurlCodeLabel[] = "CURLcode\xA3\xBA";
 const QString kBrowserLine = QStringLiteral("Mozilla/4.0 (compatible)");
 const QString kJsonLine = QStringLiteral("Content-Type: application/json");
+// What CTorvianHttp's int requests give for a success.
+constexpr int kTorvianSuccess = 1;
 
 }  // namespace
 
@@ -65,6 +67,17 @@ qint64 CUpgradeHttpClient::lastRetryAfter() const
     return http->sc_getRetryAfter();
 }
 
+QString CUpgradeHttpClient::lastFailureText() const
+{
+    const long status = lastStatus();
+    if (status != 0 && !isSuccessStatus(status))
+        return QStringLiteral("HTTP status %1").arg(status);
+    const CURLcode code = http->sc_getLastCurlCode();
+    if (code == CURLE_OK)
+        return QString();
+    return QString::fromUtf8(curl_easy_strerror(code));
+}
+
 // The status says what went wrong where libcurl's code alone ("2") does not.
 void CUpgradeHttpClient::logStatus(const QString& url, bool bodyInMemory) const
 {
@@ -73,7 +86,7 @@ void CUpgradeHttpClient::logStatus(const QString& url, bool bodyInMemory) const
         return;
     }
     const long status = lastStatus();
-    if (status != 0 && (status < 200 || status > 299))
+    if (status != 0 && !isSuccessStatus(status))
         debugLog() << "HTTP status" << status << " URL: " << url;
 }
 
@@ -88,14 +101,14 @@ void CUpgradeHttpClient::setHeaders(const QStringList& lines)
 
 int CUpgradeHttpClient::judge(int callResult, const std::string& body, const QString& url, bool keepBody)
 {
-    if (callResult != 1) {
+    if (callResult != kTorvianSuccess) {
         debugLog() << kRetcodeLabel << callResult << " URL: " << url;
         logStatus(url, true);
-        return 1;
+        return kRequestFailed;
     }
     if (keepBody)
         m_response = QByteArray::fromStdString(body);
-    return 0;
+    return kRequestDone;
 }
 
 int CUpgradeHttpClient::get(const QString& url, const QStringList& extraHeaders)
@@ -144,7 +157,7 @@ int CUpgradeHttpClient::postFile(const QString& url, const QString& account, con
 int CUpgradeHttpClient::download(const QString& url, const DownloadSink& sink)
 {
     if (!sink.write || !sink.context)
-        return 1;
+        return kDownloadFailed;
     setHeaders({QStringLiteral("Accept-Encoding: gzip, deflate"), QStringLiteral("Accept-Language: zh-CN"),
                 kBrowserLine});
     http->sc_setGetCallback(sink.write, sink.context);
@@ -154,8 +167,8 @@ int CUpgradeHttpClient::download(const QString& url, const DownloadSink& sink)
     if (code != CURLE_OK)
         logStatus(url, false);
     if (code == CURLE_OK)
-        return 0;
-    return code == CURLE_WRITE_ERROR ? 2 : 1;
+        return kDownloadDone;
+    return code == CURLE_WRITE_ERROR ? kDownloadRefusedBySink : kDownloadFailed;
 }
 
 }  // namespace kovara::upgrade

@@ -12,6 +12,32 @@ class CTorvianHttp;
 
 namespace kovara::upgrade {
 
+// Results of CUpgradeHttpClient's requests.
+constexpr int kRequestDone = 0;
+constexpr int kRequestFailed = 1;
+// Results of CUpgradeHttpClient::download.
+constexpr int kDownloadDone = 0;
+constexpr int kDownloadFailed = 1;
+constexpr int kDownloadRefusedBySink = 2;  // the write function took less than it was given
+
+// Answers that ask the client to come back later, with Retry-After.
+constexpr long kHttpTooManyRequests = 429;
+constexpr long kHttpServiceUnavailable = 503;
+inline bool isBusyStatus(long status)
+{
+    return status == kHttpTooManyRequests || status == kHttpServiceUnavailable;
+}
+// 2xx: the request was taken.
+inline bool isSuccessStatus(long status)
+{
+    return status >= 200 && status <= 299;
+}
+// 5xx: the server (or one in front of it) failed; another may answer.
+inline bool isServerErrorStatus(long status)
+{
+    return status >= 500;
+}
+
 // The engine's owner of one CTorvianHttp, for one query or one package: it sets
 // the request headers, converts texts to UTF-8 and logs failed transfers.
 class CUpgradeHttpClient
@@ -37,8 +63,11 @@ public:
     long lastStatus() const;
     bool lastBodyTooLarge() const;
     qint64 lastRetryAfter() const;
+    // How the last failed request ended, in a few English words for the log: the HTTP
+    // status, or libcurl's description of its code. Empty after a success.
+    QString lastFailureText() const;
 
-    // 0 success, 1 failure; the body becomes response() (except for getDiscard).
+    // kRequestDone or kRequestFailed; the body becomes response() (except for getDiscard).
     int get(const QString& url, const QStringList& extraHeaders);
     int getDiscard(const QString& url);
     int postJson(const QString& url, const QString& body);
@@ -46,8 +75,8 @@ public:
     int postFile(const QString& url, const QString& account, const QString& title, const QString& detail,
                  const QString& contact, const QString& filePath);
 
-    // 0 success, 2 the sink refused data, 1 any other failure (also, without a
-    // transfer, a sink without write function or context).
+    // kDownloadDone, kDownloadRefusedBySink, or kDownloadFailed for any other failure
+    // (also, without a transfer, for a sink without write function or context).
     int download(const QString& url, const DownloadSink& sink);
 
 private:

@@ -54,6 +54,11 @@ Json::Value member(const Json::Value& object, const char* name)
     return object.isObject() ? object.get(name, Json::Value()) : Json::Value();
 }
 
+// A SHA-256 checksum in hex, and how deep a reply may nest (far deeper than any reply
+// has reason to; jsoncpp's own recursion stays well inside the thread's stack).
+constexpr int kSha256HexDigits = 64;
+constexpr int kJsonNestingLimit = 256;
+
 bool readModule(const Json::Value& element, ModuleVersion& module)
 {
     if (!element.isObject() && !element.isNull())
@@ -127,7 +132,7 @@ QString requestAddress(const ServerClusterInfo& info, int serverIndex, const QSt
 
 bool isSha256Hex(const QString& text)
 {
-    if (text.size() != 64)
+    if (text.size() != kSha256HexDigits)
         return false;
     for (const QChar c : text) {
         const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
@@ -145,7 +150,7 @@ bool parseJson(const QByteArray& body, Json::Value& root)
 {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
-    builder["stackLimit"] = 256;
+    builder["stackLimit"] = kJsonNestingLimit;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     try {
@@ -160,8 +165,9 @@ namespace {
 
 // The reply's modules from its parsed document. Each element is released once read,
 // so the document and the records are not both held whole.
-bool readVersionReply(Json::Value& root, QVector<ModuleVersion>& serverModules)
+bool readVersionReply(Json::Value& root, QVector<ModuleVersion>& serverModules, UpgradeFailureReason& reason)
 {
+    reason = UpgradeFailureReason::ReplyMalformed;
     // The reply is an object; any other document has nothing the query could read.
     if (!root.isObject()) {
         debugLog() << "json format error failed!";
@@ -170,6 +176,7 @@ bool readVersionReply(Json::Value& root, QVector<ModuleVersion>& serverModules)
     const Json::Value retcode = member(root, "retcode");
     if (retcode.isInt() && retcode.asInt() != 0) {
         debugLog() << "get json error failed!";
+        reason = UpgradeFailureReason::ServerReportedError;
         return false;
     }
     Json::Value& value = root["value"];
@@ -192,19 +199,24 @@ bool readVersionReply(Json::Value& root, QVector<ModuleVersion>& serverModules)
         upgrade[i] = Json::Value();
         serverModules.append(module);
     }
+    reason = UpgradeFailureReason::None;
     return true;
 }
 
 }  // namespace
 
-bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverModules)
+bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverModules, UpgradeFailureReason* reason)
 {
+    UpgradeFailureReason why = UpgradeFailureReason::ReplyMalformed;
     Json::Value root;
-    if (!parseJson(body, root)) {
+    bool ok = parseJson(body, root);
+    if (!ok)
         debugLog() << "parse json failed!";
-        return false;
-    }
-    return readVersionReply(root, serverModules);
+    else
+        ok = readVersionReply(root, serverModules, why);
+    if (reason)
+        *reason = ok ? UpgradeFailureReason::None : why;
+    return ok;
 }
 
 void resolveModuleAddresses(const QString& queryAddress, QVector<ModuleVersion>& modules)
@@ -223,21 +235,29 @@ namespace {
 
 enum class Answer { Answered, Refused, Unreachable };
 
-// Sleeps up to seconds, in steps, and says false when a stop came first.
-bool waitUnlessStopped(int seconds, const std::function<bool()>& stopRequested)
+// How often a wait looks whether it should end early.
+constexpr int kStopPollMs = 100;
+
+}  // namespace
+
+bool waitUnlessStopped(qint64 seconds, const std::function<bool()>& stopRequested)
 {
-    for (int step = 0; step < seconds * 10; ++step) {
+    const qint64 steps = seconds * 1000 / kStopPollMs;
+    for (qint64 step = 0; step < steps; ++step) {
         if (stopRequested && stopRequested())
             return false;
-        QThread::msleep(100);
+        QThread::msleep(kStopPollMs);
     }
     return !(stopRequested && stopRequested());
 }
 
-// One server: its answer, or why there is none. A 429 or 503 that names a short
-// Retry-After is asked once more after that wait.
+namespace {
+
+// One server: its answer, or why there is none (in failure). A 429 or 503 that names
+// a short Retry-After is asked once more after that wait.
 Answer askServer(const ServerClusterInfo& info, int index, const HttpTimeouts& timeouts,
-                 const std::function<bool()>& stopRequested, QByteArray& body, QString& address)
+                 const std::function<bool()>& stopRequested, QByteArray& body, QString& address,
+                 UpgradeFailure& failure)
 {
     const ServerInfo& server = info.servers.at(index);
     debugLog() << "asking upgrade server" << server.name << "at" << server.svrurl;
@@ -253,34 +273,44 @@ Answer askServer(const ServerClusterInfo& info, int index, const HttpTimeouts& t
             return Answer::Answered;
         }
         debugLog() << "get " << address << " failed!" << " result is " << client.response();
-        if (client.lastBodyTooLarge())
+        failure.detail = QStringLiteral("%1 at %2: %3").arg(server.name, server.svrurl, client.lastFailureText());
+        if (client.lastBodyTooLarge()) {
+            failure.reason = UpgradeFailureReason::ReplyTooLarge;
             return Answer::Refused;
+        }
         const long status = client.lastStatus();
-        const bool busy = status == 429 || status == 503;
+        const bool busy = isBusyStatus(status);
         const qint64 wait = client.lastRetryAfter();
         if (busy && attempt == 0 && wait > 0 && wait <= kMaxRetryAfterSeconds) {
             debugLog() << "upgrade server" << server.name << "asks to wait" << wait << "s; asking once more then";
-            if (!waitUnlessStopped(int(wait), stopRequested))
+            if (!waitUnlessStopped(wait, stopRequested)) {
+                failure.reason = UpgradeFailureReason::Cancelled;
                 return Answer::Refused;
+            }
             continue;
         }
-        return (status == 0 || status >= 500 || busy) ? Answer::Unreachable : Answer::Refused;
+        const bool unreachable = status == 0 || isServerErrorStatus(status) || busy;
+        failure.reason = unreachable ? UpgradeFailureReason::ServerUnreachable : UpgradeFailureReason::ServerRefused;
+        return unreachable ? Answer::Unreachable : Answer::Refused;
     }
     return Answer::Unreachable;
 }
 
 }  // namespace
 
-bool queryServerModules(const ServerClusterInfo& info, const HttpTimeouts& timeouts,
-                        QVector<ModuleVersion>& serverModules, int* answeredIndex,
-                        const std::function<bool()>& stopRequested)
+namespace {
+
+bool queryServers(const ServerClusterInfo& info, const HttpTimeouts& timeouts, QVector<ModuleVersion>& serverModules,
+                  int* answeredIndex, const std::function<bool()>& stopRequested, UpgradeFailure& failure)
 {
     if (answeredIndex)
         *answeredIndex = -1;
     if (!info.isValid()) {
         debugLog() << "Curr Server Info InValid";
+        failure.reason = UpgradeFailureReason::ServerConfigUnreadable;
         return false;
     }
+    failure.reason = UpgradeFailureReason::ServerUnreachable;
     const int count = int(info.servers.size());
     for (int step = 0; step < count; ++step) {
         const int index = (info.currServerIndex + step) % count;
@@ -288,26 +318,30 @@ bool queryServerModules(const ServerClusterInfo& info, const HttpTimeouts& timeo
             continue;
         QByteArray body;
         QString address;
-        const Answer answer = askServer(info, index, timeouts, stopRequested, body, address);
+        const Answer answer = askServer(info, index, timeouts, stopRequested, body, address, failure);
         if (answer == Answer::Refused)
             return false;
         if (answer == Answer::Unreachable) {
-            if (stopRequested && stopRequested())
+            if (stopRequested && stopRequested()) {
+                failure.reason = UpgradeFailureReason::Cancelled;
                 return false;
+            }
             continue;
         }
         if (answeredIndex)
             *answeredIndex = index;
+        failure.detail = QStringLiteral("%1 at %2").arg(info.servers.at(index).name, info.servers.at(index).svrurl);
         // The body goes as soon as it is parsed: a reply of megabytes is held once at a time.
         Json::Value root;
         const bool wellFormed = parseJson(body, root);
         body.clear();
         if (!wellFormed) {
             debugLog() << "parse json failed!";
+            failure.reason = UpgradeFailureReason::ReplyMalformed;
             return false;
         }
         QVector<ModuleVersion> modules;
-        const bool parsed = readVersionReply(root, modules);
+        const bool parsed = readVersionReply(root, modules, failure.reason);
         root = Json::Value();
         resolveModuleAddresses(address, modules);
         serverModules += modules;
@@ -316,6 +350,20 @@ bool queryServerModules(const ServerClusterInfo& info, const HttpTimeouts& timeo
     if (count > 1)
         debugLog() << "no upgrade server of the cluster could be reached";
     return false;
+}
+
+}  // namespace
+
+bool queryServerModules(const ServerClusterInfo& info, const HttpTimeouts& timeouts,
+                        QVector<ModuleVersion>& serverModules, int* answeredIndex,
+                        const std::function<bool()>& stopRequested, UpgradeFailure* failure)
+{
+    UpgradeFailure why;
+    why.code = UpgradeOpNetworkFailed;
+    const bool ok = queryServers(info, timeouts, serverModules, answeredIndex, stopRequested, why);
+    if (failure)
+        *failure = ok ? UpgradeFailure() : why;
+    return ok;
 }
 
 }  // namespace kovara::upgrade

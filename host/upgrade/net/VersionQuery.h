@@ -4,6 +4,8 @@
 #include "host/upgrade/config/ServerClusterInfo.h"
 #include "host/upgrade/net/UpgradeTypes.h"
 
+#include <KovaraAC/UpgradeReport.h>
+
 #include <QString>
 
 #include <functional>
@@ -34,8 +36,14 @@ constexpr qint64 kMaxVersionReplyBytes = 8LL * 1024 * 1024;
 // The longest wait a 429 or 503 answer's Retry-After is followed for, once.
 constexpr int kMaxRetryAfterSeconds = 60;
 
-// Appends the reply's modules; false, with the log line, for a bad reply.
-bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverModules);
+// Sleeps up to seconds, in short steps, and gives false when stopRequested (when set)
+// said so first.
+bool waitUnlessStopped(qint64 seconds, const std::function<bool()>& stopRequested);
+
+// Appends the reply's modules; false, with the log line, for a bad reply (reason, when
+// given, then says which).
+bool parseVersionReply(const QByteArray& body, QVector<ModuleVersion>& serverModules,
+                       UpgradeFailureReason* reason = nullptr);
 
 // Package and icon addresses without a scheme are relative to the query's address,
 // so a feed can be served from any host (and its mirrors) as it stands.
@@ -45,10 +53,10 @@ void resolveModuleAddresses(const QString& queryAddress, QVector<ModuleVersion>&
 // reached (no connection, a timeout, a 5xx answer), the next ones in file order. A
 // server that answers decides; its reply is never retried elsewhere. answeredIndex
 // receives the server that answered, -1 when none did. stopRequested, when set, ends
-// a wait for Retry-After early.
+// a wait for Retry-After early. failure, when given, receives why a query failed.
 bool queryServerModules(const ServerClusterInfo& info, const HttpTimeouts& timeouts,
                         QVector<ModuleVersion>& serverModules, int* answeredIndex = nullptr,
-                        const std::function<bool()>& stopRequested = {});
+                        const std::function<bool()>& stopRequested = {}, UpgradeFailure* failure = nullptr);
 
 // 64 hex digits, the form of a package checksum.
 bool isSha256Hex(const QString& text);

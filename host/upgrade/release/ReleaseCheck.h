@@ -3,6 +3,7 @@
 #include "host/upgrade/release/ReleaseDocument.h"
 
 #include <KovaraAC/ModuleVersion.h>
+#include <KovaraAC/UpgradeReport.h>
 
 #include <QDateTime>
 #include <QString>
@@ -24,12 +25,13 @@ struct ReleaseRules
 // keys, names the element's id, version, release date and checksum, is for the
 // configured channel, has not expired, and is later than the installed module. Empty
 // when it may be taken (document then holds what was signed), else the reason, in a
-// few words for the log line.
+// few words for the log line; reason, when given, receives it as a value.
 QString checkSignedRelease(const ModuleVersion& element, const ReleaseKeys& keys, const ReleaseRules& rules,
-                           ReleaseDocument& document);
+                           ReleaseDocument& document, UpgradeFailureReason* reason = nullptr);
 
 // The checks of the downloaded package against what was signed; empty when it matches.
-QString checkSignedPackage(const ReleaseDocument& document, qint64 packageBytes, const QString& packageSha256);
+QString checkSignedPackage(const ReleaseDocument& document, qint64 packageBytes, const QString& packageSha256,
+                           UpgradeFailureReason* reason = nullptr);
 
 // The deployment's release channel: [Upgrade] Channel in Conf/Settings.ini below
 // appDir, "stable" when unset or empty.

@@ -49,18 +49,41 @@ bool isLowerSha256(const QString& text)
     return true;
 }
 
+// The decimal number of count digits at text[at]; -1 where one is not a digit.
+int readDigits(const QString& text, int at, int count)
+{
+    int value = 0;
+    for (int i = at; i < at + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// "yyyy-MM-ddTHH:mm:ssZ", read field by field as UTC: no local time zone is consulted
+// (a parse through the local zone costs more than the signature check beside it, and
+// bends hours that a daylight-saving change skips).
 bool readTime(const QString& text, QDateTime& utc)
 {
-    if (text.size() != 20 || !text.endsWith(QLatin1Char('Z')))
+    static const char kForm[] = "0000-00-00T00:00:00Z";
+    if (text.size() != int(sizeof(kForm)) - 1)
         return false;
-    QDateTime time = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!time.isValid())
+    for (int i = 0; i < text.size(); ++i) {
+        if (kForm[i] != '0' && text.at(i) != QLatin1Char(kForm[i]))
+            return false;
+    }
+    const int fields[] = {readDigits(text, 0, 4),  readDigits(text, 5, 2),  readDigits(text, 8, 2),
+                          readDigits(text, 11, 2), readDigits(text, 14, 2), readDigits(text, 17, 2)};
+    for (const int field : fields) {
+        if (field < 0)
+            return false;
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    if (!date.isValid() || !QTime::isValid(fields[3], fields[4], fields[5]))
         return false;
-    time.setTimeSpec(Qt::UTC);
-    // The round trip rejects what the parser would have bent into shape.
-    if (releaseTimeText(time) != text)
-        return false;
-    utc = time;
+    utc = QDateTime(date, QTime(fields[3], fields[4], fields[5]), Qt::UTC);
     return true;
 }
 

@@ -97,6 +97,8 @@ private slots:
     void progressWithExactSizes();
     void progressNeverAbove80();
     void sizeZeroSendsNoProgress();
+    void transferReportsBytesAndPhases_data();
+    void transferReportsBytesAndPhases();
     void addressWithoutPlainFileName_data();
     void addressWithoutPlainFileName();
     void unpackFailures_data();
@@ -219,7 +221,7 @@ void TestUpgradeRun::emptyDownloadList()
 {
     EngineUnderTest engine(app());
     QSignalSpy packet(&engine, &CUpgrade::signalGetUpgradePacketStatus);
-    LogCapture log;
+    LogCapture log(LogCapture::Scope::DefaultCategory);
     QVERIFY(runOperation(engine, CUpgrade::GetUpgradePacket));
     QCOMPARE(packet.count(), 1);
     QCOMPARE(packet.at(0).at(0).value<UpgradeOpError>(), UpgradeOpNoModuleNeedUpdate);
@@ -286,6 +288,52 @@ void TestUpgradeRun::sizeZeroSendsNoProgress()
     QCOMPARE(packet.at(0).at(1).toBool(), true);
 }
 
+// Beside the points above, whoever shows a download gets the bytes and the phase: the
+// packages' bytes received of the bytes of all of them, and what is done with each.
+void TestUpgradeRun::transferReportsBytesAndPhases_data()
+{
+    QTest::addColumn<bool>("sizesStated");
+    QTest::newRow("sizes stated") << true;
+    QTest::newRow("a size not stated: the total is unknown") << false;
+}
+
+void TestUpgradeRun::transferReportsBytesAndPhases()
+{
+    QFETCH(bool, sizesStated);
+    const qint64 first = makePackage(QStringLiteral("A.7z"), {{"a.bin", randomBytes(900 * 1024)}});
+    const qint64 second = makePackage(QStringLiteral("B.7z"), {{"b.bin", randomBytes(300 * 1024)}});
+    QVERIFY(first > 0 && second > 0);
+    EngineUnderTest engine(app());
+    engine.setUpgradeModules({packageModule(QStringLiteral("A.7z"), double(first)),
+                              packageModule(QStringLiteral("B.7z"), sizesStated ? double(second) : 0)});
+    QSignalSpy transfers(&engine, &CUpgrade::signalTransferStatus);
+    QSignalSpy packet(&engine, &CUpgrade::signalGetUpgradePacketStatus);
+    QVERIFY(runOperation(engine, CUpgrade::GetUpgradePacket));
+    QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpSuccess);
+
+    const qint64 total = sizesStated ? first + second : -1;
+    QStringList phases;
+    qint64 done = 0;
+    for (const QList<QVariant>& arguments : transfers) {
+        const UpgradeTransfer transfer = arguments.at(0).value<UpgradeTransfer>();
+        static const char* const names[] = {"download", "verify", "unpack", "prepare"};
+        const QString step = QStringLiteral("%1 %2").arg(QLatin1String(names[int(transfer.phase)]),
+                                                        transfer.phase == UpgradePhase::Preparing ? QString()
+                                                                                                   : transfer.module);
+        if (phases.isEmpty() || phases.last() != step.trimmed())
+            phases << step.trimmed();
+        QVERIFY2(transfer.bytesDone >= done, "the bytes done never go back");
+        done = transfer.bytesDone;
+        QCOMPARE(transfer.bytesTotal, total);
+        QCOMPARE(transfer.moduleCount, 2);
+    }
+    QCOMPARE(phases, (QStringList{"download A", "verify A", "unpack A", "download B", "verify B", "unpack B",
+                                  "prepare"}));
+    QCOMPARE(done, first + second);
+    // Between its first and last report a package streams in over several reports.
+    QVERIFY(transfers.count() > phases.size());
+}
+
 void TestUpgradeRun::addressWithoutPlainFileName_data()
 {
     QTest::addColumn<QString>("path");  // after the server's base address
@@ -305,10 +353,12 @@ void TestUpgradeRun::addressWithoutPlainFileName()
     module.size = 1;
     engine.setUpgradeModules({module});
     QSignalSpy packet(&engine, &CUpgrade::signalGetUpgradePacketStatus);
-    LogCapture log;
+    LogCapture log(LogCapture::Scope::DefaultCategory);
     QVERIFY(runOperation(engine, CUpgrade::GetUpgradePacket));
     QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpNetworkFailed);
     QVERIFY(log.messages().isEmpty());
+    QCOMPARE(engine.lastFailure().reason, UpgradeFailureReason::UnsafeFileName);
+    QCOMPARE(engine.lastFailure().module, QStringLiteral("A"));
     QVERIFY(m_server->packageRequests().empty());
     QVERIFY(!QFileInfo::exists(engine.tmp()));
 }
@@ -342,7 +392,7 @@ void TestUpgradeRun::unpackFailures()
     EngineUnderTest engine(app());
     engine.setUpgradeModules({packageModule(QStringLiteral("A.7z"), double(size))});
     QSignalSpy packet(&engine, &CUpgrade::signalGetUpgradePacketStatus);
-    LogCapture log;
+    LogCapture log(LogCapture::Scope::DefaultCategory);
     QVERIFY(runOperation(engine, CUpgrade::GetUpgradePacket));
     QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpUnpackFailed);
 
@@ -352,6 +402,7 @@ void TestUpgradeRun::unpackFailures()
     QVERIFY2(messages.size() >= 2, qPrintable(messages.join('\n')));
     QVERIFY2(messages.at(messages.size() - 2).startsWith(failure), qPrintable(messages.join('\n')));
     QCOMPARE(messages.last(), QStringLiteral("do7z  \"%1\"  to  \"%2\"  failed!").arg(archive, engine.packets()));
+    QCOMPARE(engine.lastFailure().reason, UpgradeFailureReason::UnpackFailed);
     QVERIFY(!QFileInfo::exists(engine.tmp()));
 }
 
@@ -378,13 +429,15 @@ void TestUpgradeRun::checksum()
     module.strSha256 = QString::fromLatin1(digest.toHex());
     engine.setUpgradeModules({module});
     QSignalSpy packet(&engine, &CUpgrade::signalGetUpgradePacketStatus);
-    LogCapture log;
+    LogCapture log(LogCapture::Scope::DefaultCategory);
     QVERIFY(runOperation(engine, CUpgrade::GetUpgradePacket));
     if (matching) {
         QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpSuccess);
+        QCOMPARE(engine.lastFailure().reason, UpgradeFailureReason::None);
         QCOMPARE(kovara::test::readFileTree(engine.packets()).value("a.txt"), QByteArray("checked"));
     } else {
         QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpNetworkFailed);
+        QCOMPARE(engine.lastFailure().reason, UpgradeFailureReason::ChecksumMismatch);
         QVERIFY(log.messages().contains(
             QStringLiteral("package \"%1\" does not match the Sha256 checksum of module \"A\"")
                 .arg(engine.tmp() + QDir::separator() + QStringLiteral("A.7z"))));
@@ -408,6 +461,7 @@ void TestUpgradeRun::stopDuringDownload()
     QVERIFY(engine.wait(kRunTimeoutMs));
     QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpNetworkFailed);
     QCOMPARE(packet.last().at(1).toBool(), true);
+    QCOMPARE(engine.lastFailure().reason, UpgradeFailureReason::Cancelled);
     QVERIFY(!QFileInfo::exists(engine.tmp()));
 
     // The stop belonged to that run: the next one downloads and unpacks.
@@ -430,9 +484,10 @@ void TestUpgradeRun::packageThatCannotBeWrittenIsAFailedDownload()
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), engine.tmp() + QStringLiteral("/A.part")));
     engine.setUpgradeModules({packageModule(QStringLiteral("A.7z"), double(size))});
     QSignalSpy packet(&engine, &CUpgrade::signalGetUpgradePacketStatus);
-    LogCapture log;
+    LogCapture log(LogCapture::Scope::DefaultCategory);
     QVERIFY(runOperation(engine, CUpgrade::GetUpgradePacket));
     QCOMPARE(packet.last().at(0).value<UpgradeOpError>(), UpgradeOpNetworkFailed);
+    QCOMPARE(engine.lastFailure().reason, UpgradeFailureReason::FileWriteFailed);
     QVERIFY2(log.messages(QtDebugMsg).last().endsWith(QStringLiteral("A.7z\"  failed")),
              qPrintable(log.messages(QtDebugMsg).join('\n')));
 }
@@ -466,7 +521,7 @@ void TestUpgradeRun::diskCheck()
     const qint64 needed = kovara::install::requiredSpace(plan);
     QVERIFY(needed > 2 * 16);
     engine.fixedFreeSpace = free > 0 ? free : needed + free;
-    LogCapture log;
+    LogCapture log(LogCapture::Scope::DefaultCategory);
     QCOMPARE(engine.testCanUpgrade(), passes);
     QStringList expected{"app dir can be write",
                          QStringLiteral("\"%1\"  size is  16").arg(engine.packets() + QStringLiteral("/sub")),
@@ -495,7 +550,7 @@ void TestUpgradeRun::installReplacesAndCleansUp()
     QVERIFY(kovara::test::writeFileTree(engine.packets(), {{"bin/tool", "new tool"}, {"lib/new.so", "new lib"}, {"top", "new"}}));
     QVERIFY(kovara::test::writeFileTree(app(), {{"bin/tool", "old tool"}, {"keep", "keep"}}));
     QSignalSpy install(&engine, &CUpgrade::signalUpgradeFinish);
-    LogCapture log;
+    LogCapture log(LogCapture::Scope::DefaultCategory);
     QVERIFY(runOperation(engine, CUpgrade::InstallUpgrade));
     QCOMPARE(install.count(), 1);
     QCOMPARE(install.at(0).at(0).value<UpgradeOpError>(), UpgradeOpSuccess);
@@ -520,7 +575,7 @@ void TestUpgradeRun::failedInstallationRestoresTree()
     const QStringList dirsBefore = directoriesOutsideTmp(app());
 
     QSignalSpy install(&engine, &CUpgrade::signalUpgradeFinish);
-    LogCapture log;
+    LogCapture log(LogCapture::Scope::DefaultCategory);
     QVERIFY(runOperation(engine, CUpgrade::InstallUpgrade));
     QCOMPARE(install.count(), 1);
     QCOMPARE(install.at(0).at(0).value<UpgradeOpError>(), UpgradeOpFileFailed);

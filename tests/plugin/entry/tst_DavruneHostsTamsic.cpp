@@ -4,12 +4,14 @@
 #include "tests/support/MainFormUnderTest.h"
 
 #include <LXPluginAPI/IWidget.h>
+#include <Ostrel/QSystem.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
@@ -26,6 +28,8 @@ struct Seen
     bool welcomeVisible = true;
     bool pageBesideList = false;
     QPointer<QWidget> page;
+    // The System menu's entries, " (off)" after those the operator cannot use.
+    QStringList systemMenu;
 };
 
 }  // namespace
@@ -37,6 +41,7 @@ class TestDavruneHostsTamsic : public QObject
 private slots:
     void initTestCase();
     void showsThePluginPage();
+    void offersThePluginsSystemMenuEntries();
 
 private:
     Seen runOnce();
@@ -81,6 +86,11 @@ Seen TestDavruneHostsTamsic::runOnce()
         seen.welcomeVisible = welcome->isVisibleTo(window);
         seen.pageBesideList = seen.page->parentWidget() == stack
                               && stack->geometry().left() >= list->geometry().right();
+        if (auto* menu = window->findChild<QMenu*>(QStringLiteral("menuSystem")))
+            for (QAction* entry : menu->actions())
+                if (!entry->isSeparator())
+                    seen.systemMenu << entry->text().remove(QLatin1Char('&')) +
+                                           (entry->isEnabled() ? QString() : QStringLiteral(" (off)"));
         window->findChild<QAction*>(QStringLiteral("actionQuit"))->trigger();
     });
     driver.start(50);
@@ -104,6 +114,25 @@ void TestDavruneHostsTamsic::showsThePluginPage()
         QVERIFY(seen.pageBesideList);
         QVERIFY(!seen.page);  // gone with the main form, before the plugin was unloaded
     }
+}
+
+void TestDavruneHostsTamsic::offersThePluginsSystemMenuEntries()
+{
+    // The holidays need the system configuration right, as the mail settings do;
+    // the site view needs none.
+    QSystem* system = QSystem::GetInstance();
+    const QList<long> denied = system->GetDeniedRights();
+    const QStringList common{QStringLiteral("Restart"), QStringLiteral("Reload"),
+                             QStringLiteral("Check for Updates..."), QStringLiteral("Upgrade")};
+    system->SetDeniedRights({});
+    const QStringList admin = runOnce().systemMenu;
+    QCOMPARE(admin, (common + QStringList{QStringLiteral("Mail Settings..."), QStringLiteral("Holidays…"),
+                                          QStringLiteral("Site at a Glance…"), QStringLiteral("Quit")}));
+    system->SetDeniedRights({32768});
+    const QStringList viewer = runOnce().systemMenu;
+    system->SetDeniedRights(denied);
+    QCOMPARE(viewer, (common + QStringList{QStringLiteral("Mail Settings... (off)"), QStringLiteral("Holidays… (off)"),
+                                           QStringLiteral("Site at a Glance…"), QStringLiteral("Quit")}));
 }
 
 QTEST_MAIN(TestDavruneHostsTamsic)

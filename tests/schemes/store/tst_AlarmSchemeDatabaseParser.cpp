@@ -22,9 +22,10 @@ namespace {
 
 // The schema as written down (without its tab runs), table by table.
 // Tables added beside the specified ones (revisions of single schemes, the audit
-// trail, week templates).
-const QStringList kAddedTables = {QStringLiteral("SchemeAudit"), QStringLiteral("SchemeRevision"),
-                                  QStringLiteral("WeekTemplate")};
+// trail, week templates, the holiday calendar and the schemes' holiday bars).
+const QStringList kAddedTables = {QStringLiteral("SchemeAudit"), QStringLiteral("SchemeRevision"), QStringLiteral("WeekTemplate"),
+                                  QStringLiteral("HolidayGroup"), QStringLiteral("Holiday"),
+                                  QStringLiteral("HolidayCalendarInfo"), QStringLiteral("SchemeHolidayBar")};
 
 const char* const kSchema[][2] = {
     {"AlarmUniqueID", "create table if not exists AlarmUniqueID(AlarmUniqueID integer primary key autoincrement NOT NULL ,strEventSource VARCHAR[(1000)],AlarmType integer)"},
@@ -213,6 +214,8 @@ private slots:
     void loadThatStopsShortFails_data();
     void loadThatStopsShortFails();
     void saveOfChangesWhileLocked();
+    void wholeTableLoadEqualsOneByOne_data();
+    void wholeTableLoadEqualsOneByOne();
 
 private:
     // The first save's scheme under key edited, and a second scheme added.
@@ -1029,6 +1032,77 @@ void TestAlarmSchemeDatabaseParser::saveOfChangesWhileLocked()
     QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
     QCOMPARE(store.SaveSchemeChanges({{{key, Shared(Armed()), 0}}, {}, {}}, &result),
              int(SchemeSaveDone));
+}
+
+// --- Loading whole tables at once ----------------------------------------------------
+
+void TestAlarmSchemeDatabaseParser::wholeTableLoadEqualsOneByOne_data()
+{
+    QTest::addColumn<QStringList>("rows");  // SQL run on a store that holds two full schemes
+
+    QTest::newRow("as saved") << QStringList();
+    QTest::newRow("a key row repeated: the first one's rows count")
+        << QStringList{"insert into AlarmUniqueID(strEventSource, AlarmType) values('1$1$0$1', 10)",
+                       "insert into AlarmBaseInfo(AlarmUniqueID, bOpen) values(3, 0)",
+                       "insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(3, 2, 5, 6)"};
+    QTest::newRow("a key without a source") << QStringList{
+        "insert into AlarmUniqueID(strEventSource, AlarmType) values(null, 10)"};
+    QTest::newRow("two base rows: the first counts")
+        << QStringList{"insert into AlarmBaseInfo(AlarmUniqueID, bOpen, bOpenSound, SplitRow) values(1, 0, 0, 9)"};
+    QTest::newRow("periods out of range, reversed, of day 0 and 8")
+        << QStringList{"insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(1, 0, 1, 2)",
+                       "insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(1, 8, 1, 2)",
+                       "insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(1, 3, 9, 2)",
+                       "insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(1, 3, -1, 2)",
+                       "insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(2, 1, 100, 200)"};
+    QTest::newRow("an output whose name row is gone, one without an id")
+        << QStringList{"insert into AlarmLinkAlarmOutInfo(AlarmUniqueID, AlarmLinkAlarmOutID, bAutoOpen, Time) values(1, 999, 1, 30)",
+                       "insert into AlarmLinkAlarmOutInfo(AlarmUniqueID, AlarmLinkAlarmOutID, bAutoOpen, Time) values(2, null, 1, 30)"};
+    QTest::newRow("door ids as text and null")
+        << QStringList{"insert into AlarmLinkDoorInfo(AlarmUniqueID, AlarmLinkDoorID, bAlwaysOpen) values(1, 'x7', 1)",
+                       "insert into AlarmLinkDoorInfo(AlarmUniqueID, AlarmLinkDoorID, bAlwaysOpen) values(1, null, 0)"};
+    QTest::newRow("split windows beyond the layout and 64, repeated ones")
+        << QStringList{"insert into AlarmSplitInfo(AlarmUniqueID, windowID, bEnable, X1) values(1, 70, 1, 5)",
+                       "insert into AlarmSplitInfo(AlarmUniqueID, windowID, bEnable, X1) values(1, 3, 1, 77)",
+                       "insert into AlarmSplitInfo(AlarmUniqueID, windowID, bEnable, X1) values(1, -1, 1, 5)"};
+    QTest::newRow("video links beyond the count, unnamed after named")
+        << QStringList{"insert into AlarmLinkVideoInfo(AlarmUniqueID, AlarmLinkVideoID, WindowID, Time) values(1, 1, 9, 5)",
+                       "insert into AlarmLinkVideoInfo(AlarmUniqueID, AlarmLinkVideoID, WindowID, Time) values(1, 999, 0, 5)",
+                       "insert into AlarmLinkVideoInfo(AlarmUniqueID, AlarmLinkVideoID, WindowID, Time) values(2, 1, 1, 8)"};
+    QTest::newRow("rows of no scheme")
+        << QStringList{"insert into AlarmBaseInfo(AlarmUniqueID, bOpen) values(77, 1)",
+                       "insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(null, 1, 1, 2)"};
+}
+
+// The load that reads each table once gives what the scheme-by-scheme load gives,
+// whatever odd rows other programs left in the tables.
+void TestAlarmSchemeDatabaseParser::wholeTableLoadEqualsOneByOne()
+{
+    QFETCH(QStringList, rows);
+    {
+        AlarmSchemeDatabaseParser store(dbPath());
+        QCOMPARE(store.SaveAlarmSchemes({{AlarmSchemeKey(QStringLiteral("1$1$0$1"), 10), FullRecord()},
+                                         {AlarmSchemeKey(QStringLiteral("1$1$0$2"), 11), FullRecord()}}),
+                 0);
+    }
+    {
+        RawDatabase raw(dbPath());
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys = OFF")));
+        for (const QString& sql : qAsConst(rows))
+            QVERIFY2(raw.exec(sql), qPrintable(sql));
+    }
+    AlarmSchemeDatabaseParser store(dbPath());
+    AlarmSchemeMap whole;
+    AlarmSchemeMap oneByOne;
+    QCOMPARE(store.LoadAlarmSchemes(&whole), 0);
+    QCOMPARE(store.LoadAlarmSchemesOneByOne(&oneByOne), 0);
+    QCOMPARE(whole.keys(), oneByOne.keys());
+    for (auto it = whole.cbegin(); it != whole.cend(); ++it)
+        QVERIFY2(it.value() == oneByOne.value(it.key()), qPrintable(it.key().first));
+    StoredSchemes stored;
+    QCOMPARE(store.LoadStoredSchemes(&stored), 0);
+    for (auto it = oneByOne.cbegin(); it != oneByOne.cend(); ++it)
+        QVERIFY(*stored.schemes.value(it.key()).record == it.value());
 }
 
 QTEST_GUILESS_MAIN(TestAlarmSchemeDatabaseParser)

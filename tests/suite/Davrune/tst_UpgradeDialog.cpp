@@ -1,17 +1,21 @@
 // "Check for Updates…" against the local upgrade server on 127.0.0.1, with the real
-// engine, the real 7z and real files: the offer, every failure told as a sentence,
-// a download whose bar reaches 100 only at its end, cancelling and closing mid-way.
+// engine, the real 7z and real files: the offer, every failure told as a sentence with
+// its reason and written to the readable log, a download whose bar reaches 100 only at
+// its end, cancelling and closing mid-way, sizes from a reply that are no sane number.
+#include "host/HostLog.h"
 #include "suite/Davrune/UpgradeDialog.h"
 #include "suite/Davrune/UpgradeStartupCheck.h"
 #include "tests/support/FileTree.h"
 #include "tests/support/UpgradeTestSupport.h"
 #include "tools/upgrade_server/UpgradeServer.h"
 
+#include <KovaraAC/HostLog.h>
 #include <KovaraAC/ModuleCatalogue.h>
 #include <LXGui/LXMessageNotify.h>
 #include <LXGui/LXSingleton.h>
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -22,6 +26,8 @@
 using kovara::test::EngineUnderTest;
 using kovara::test::FileTree;
 using kovara::tools::UpgradeServer;
+
+Q_DECLARE_METATYPE(UpgradeFailureReason)
 
 namespace {
 
@@ -38,7 +44,8 @@ const QByteArray kCatalogue = "<Solution><SolutionS>"
 // A client's application directory, a package folder and the server serving it.
 struct Site
 {
-    explicit Site(const std::string& releaseDate)
+    explicit Site(const std::string& releaseDate, const QByteArray& catalogue = kCatalogue)
+        : installed(catalogue)
     {
         kovara::tools::UpgradeServerOptions options;
         options.key = kAccessKey;
@@ -52,7 +59,7 @@ struct Site
 
     bool prepare(const QString& accessKey = QString::fromLatin1(kAccessKey))
     {
-        if (!server->start() || !kovara::test::writeFileTree(app(), {{"Conf/System/SolutionVersion.xml", kCatalogue}})
+        if (!server->start() || !kovara::test::writeFileTree(app(), {{"Conf/System/SolutionVersion.xml", installed}})
             || !QFile::link(kovara::test::systemSevenZip(), app() + QStringLiteral("/7z")))
             return false;
         return kovara::test::writeLocalClusterFile(app(), server->address(), accessKey);
@@ -65,6 +72,7 @@ struct Site
                && kovara::test::make7z(staging, root.filePath(QStringLiteral("packages/")) + name);
     }
 
+    QByteArray installed;
     QTemporaryDir root;
     std::unique_ptr<UpgradeServer> server;
 };
@@ -83,9 +91,17 @@ struct DialogUnderTest
         download = dialog->findChild<QPushButton*>(QStringLiteral("downloadButton"));
         cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
         install = dialog->findChild<QPushButton*>(QStringLiteral("installButton"));
+        checkAgain = dialog->findChild<QPushButton*>(QStringLiteral("checkAgainButton"));
+        log = dialog->findChild<QLabel*>(QStringLiteral("logLabel"));
         dialog->show();
     }
-    bool complete() const { return status && table && progress && download && cancel && install; }
+    bool complete() const { return status && table && progress && download && cancel && install && checkAgain && log; }
+    // The sentence the dialog gives for the session's failure.
+    QString failureText() const
+    {
+        const UpgradeSession& session = *dialog->session();
+        return UpgradeDialog::FailureText(session.failure(), session.moduleName(session.failure().module));
+    }
 
     std::unique_ptr<UpgradeDialog> dialog;
     QLabel* status = nullptr;
@@ -94,6 +110,8 @@ struct DialogUnderTest
     QPushButton* download = nullptr;
     QPushButton* cancel = nullptr;
     QPushButton* install = nullptr;
+    QPushButton* checkAgain = nullptr;
+    QLabel* log = nullptr;
 };
 
 // Checks and waits until the offer (or a failure) shows.
@@ -116,6 +134,8 @@ class TestUpgradeDialog : public QObject
 private slots:
     void initTestCase();
     void upToDate();
+    void readableLogHasTheReason();
+    void sizesThatAreNoSaneNumber();
     void checkFailures_data();
     void checkFailures();
     void downloadsWithProgressThenInstalls();
@@ -145,23 +165,98 @@ void TestUpgradeDialog::upToDate()
     QCOMPARE(under.status->text(), QStringLiteral("The client is up to date."));
     QVERIFY(!under.table->isVisible());
     QVERIFY(!under.download->isEnabled());
+    // Checking again asks the server once more.
+    QVERIFY(under.checkAgain->isEnabled());
+    const size_t queries = site.server->queries().size();
+    under.checkAgain->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!under.dialog->session()->canCancel() && under.checkAgain->isEnabled(), kStepTimeoutMs);
+    QCOMPARE(site.server->queries().size(), queries + 1);
+    QCOMPARE(under.status->text(), QStringLiteral("The client is up to date."));
+}
+
+// The dialog points to a log the operator can open, and that log holds the reason in
+// UTF-8: here a module whose name is Chinese, missing from the server's list.
+void TestUpgradeDialog::readableLogHasTheReason()
+{
+    const QByteArray installed = "<Solution><SolutionS>"
+                                 "<Solution id=\"Core\" name=\"Core module\"><Version>1.0</Version>"
+                                 "<ReleaseDate>20260101</ReleaseDate><State>1</State></Solution>"
+                                 "<Solution id=\"\xE9\x97\xA8\xE7\xA6\x81\" name=\"\xE9\x97\xA8\xE7\xA6\x81\">"
+                                 "<Version>1.0</Version><ReleaseDate>20260101</ReleaseDate><State>1</State></Solution>"
+                                 "</SolutionS></Solution>";
+    Site site("20261201", installed);
+    QVERIFY(site.addPackage(QStringLiteral("Core.7z"), {{"core", "v2"}}));
+    QVERIFY(site.prepare());
+    const QString logFile = kovara::host::hostLogFile(site.app());
+    kovara::host::installLogFile(logFile);
+    DialogUnderTest under(site.app());
+    QVERIFY(checked(under));
+    kovara::host::removeLogFile();
+
+    QCOMPARE(under.dialog->session()->failure().reason, UpgradeFailureReason::ModuleNotOffered);
+    QVERIFY2(under.status->text().contains(QString::fromUtf8("\xE9\x97\xA8\xE7\xA6\x81")), qPrintable(under.status->text()));
+    QVERIFY(under.log->isVisible());
+    QVERIFY2(under.log->text().contains(QDir::toNativeSeparators(logFile).toHtmlEscaped()), qPrintable(under.log->text()));
+    QFile file(logFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.contains("WARNING kovara.upgrade: Check for updates failed: an installed module is missing from "
+                           "the server's list (module \xE9\x97\xA8\xE7\xA6\x81) [code 8]\n"),
+             text.constData());
+    // Only readable lines: the engine's protocol lines stay on stderr.
+    QVERIFY(!text.contains("getUpdateModuleInfo failed"));
+}
+
+// A "Size" of 1e300 once made the dialog wider than any screen; such sizes show as
+// unknown, and a sane small one in kilobytes.
+void TestUpgradeDialog::sizesThatAreNoSaneNumber()
+{
+    Site site("20261201");
+    QVERIFY(site.addPackage(QStringLiteral("Core.7z"), {{"core", "v2"}}));
+    QVERIFY(site.addPackage(QStringLiteral("Extra.7z"), {{"extra", "v2"}}));
+    QVERIFY(site.prepare());
+    site.server->setVersionReply(
+        R"({"value": {"upgrade": [)"
+        R"({"ID": "Core", "OutUrl": "${SERVER}/packages/Core.7z", "IconUrl": "i.png", "ReleaseDate": 20261201,)"
+        R"( "Size": "1e300", "Version": "2.0", "Desc": "Faster start"},)"
+        R"({"ID": "Extra", "OutUrl": "${SERVER}/packages/Extra.7z", "IconUrl": "i.png", "ReleaseDate": 20261201,)"
+        R"( "Size": "0.25", "Version": "2.0", "Desc": "Extra notes"}]}})");
+    DialogUnderTest under(site.app());
+    QVERIFY(checked(under));
+    QCOMPARE(under.table->rowCount(), 2);
+    QCOMPARE(under.table->item(0, 4)->text(), QStringLiteral("unknown"));
+    QCOMPARE(under.table->item(1, 4)->text(), QStringLiteral("256 kB"));
+    QCOMPARE(under.status->text(), QStringLiteral("2 module(s) can be upgraded; the download size is not known."));
+    QVERIFY2(under.dialog->width() < 1000, qPrintable(QString::number(under.dialog->width())));
+    QVERIFY2(under.dialog->minimumSizeHint().width() < 1000, qPrintable(QString::number(under.dialog->minimumSizeHint().width())));
+    // The notes of the module selected.
+    auto* notes = under.dialog->findChild<QPlainTextEdit*>(QStringLiteral("notesView"));
+    QVERIFY(notes);
+    QCOMPARE(notes->toPlainText(), QStringLiteral("Faster start"));
+    under.table->selectRow(1);
+    QCOMPARE(notes->toPlainText(), QStringLiteral("Extra notes"));
 }
 
 void TestUpgradeDialog::checkFailures_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("code");
-    QTest::newRow("no server configured") << "no-cluster-file" << int(UpgradeOpReadConfigFailed);
-    QTest::newRow("server down") << "server-down" << int(UpgradeOpNetworkFailed);
-    QTest::newRow("wrong token") << "wrong-key" << int(UpgradeOpNetworkFailed);
-    QTest::newRow("bad reply") << "bad-reply" << int(UpgradeOpNetworkFailed);
-    QTest::newRow("installed module the server lacks") << "unknown-module" << int(UpgradeOpModuleInfoFailed);
+    QTest::addColumn<UpgradeFailureReason>("reason");
+    QTest::newRow("no server configured") << "no-cluster-file" << int(UpgradeOpReadConfigFailed)
+                                          << UpgradeFailureReason::ServerConfigUnreadable;
+    QTest::newRow("server down") << "server-down" << int(UpgradeOpNetworkFailed)
+                                 << UpgradeFailureReason::ServerUnreachable;
+    QTest::newRow("wrong token") << "wrong-key" << int(UpgradeOpNetworkFailed) << UpgradeFailureReason::ServerRefused;
+    QTest::newRow("bad reply") << "bad-reply" << int(UpgradeOpNetworkFailed) << UpgradeFailureReason::ReplyMalformed;
+    QTest::newRow("installed module the server lacks") << "unknown-module" << int(UpgradeOpModuleInfoFailed)
+                                                       << UpgradeFailureReason::ModuleNotOffered;
 }
 
 void TestUpgradeDialog::checkFailures()
 {
     QFETCH(QString, fault);
     QFETCH(int, code);
+    QFETCH(UpgradeFailureReason, reason);
     Site site("20261201");
     QVERIFY(site.addPackage(QStringLiteral("Core.7z"), {{"core", "v2"}}));
     if (fault != QLatin1String("unknown-module"))
@@ -177,10 +272,15 @@ void TestUpgradeDialog::checkFailures()
 
     DialogUnderTest under(site.app());
     QVERIFY(checked(under));
-    QVERIFY2(under.status->text().contains(UpgradeDialog::ErrorText(UpgradeOpError(code))),
+    // The code as the engine gives it, and the reason beside it, in words.
+    QCOMPARE(int(under.dialog->session()->failure().code), code);
+    QCOMPARE(under.dialog->session()->failure().reason, reason);
+    QVERIFY2(under.status->text().startsWith(QStringLiteral("The check for updates failed. ") + under.failureText()),
              qPrintable(under.status->text()));
-    QVERIFY(under.status->text().contains(QStringLiteral("log")));
+    QVERIFY(under.log->isVisible());
+    QVERIFY(under.log->text().contains(QStringLiteral("KovaraAC.log")));
     QVERIFY(!under.download->isEnabled());
+    QVERIFY(under.checkAgain->isEnabled());
 }
 
 void TestUpgradeDialog::downloadsWithProgressThenInstalls()
@@ -226,15 +326,19 @@ void TestUpgradeDialog::downloadFailures_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("code");
-    QTest::newRow("corrupt package") << "corrupt" << int(UpgradeOpUnpackFailed);
-    QTest::newRow("package unlike its checksum") << "checksum" << int(UpgradeOpNetworkFailed);
-    QTest::newRow("not enough space") << "space" << int(UpgradeOpTestCanUpgradeFailed);
+    QTest::addColumn<UpgradeFailureReason>("reason");
+    QTest::newRow("corrupt package") << "corrupt" << int(UpgradeOpUnpackFailed) << UpgradeFailureReason::UnpackFailed;
+    QTest::newRow("package unlike its checksum") << "checksum" << int(UpgradeOpNetworkFailed)
+                                                 << UpgradeFailureReason::ChecksumMismatch;
+    QTest::newRow("not enough space") << "space" << int(UpgradeOpTestCanUpgradeFailed)
+                                      << UpgradeFailureReason::NotEnoughSpace;
 }
 
 void TestUpgradeDialog::downloadFailures()
 {
     QFETCH(QString, fault);
     QFETCH(int, code);
+    QFETCH(UpgradeFailureReason, reason);
     Site site("20261201");
     QVERIFY(site.addPackage(QStringLiteral("Core.7z"), {{"core", "v2"}}));
     QVERIFY(site.addPackage(QStringLiteral("Extra.7z"), {{"extra", "v2"}}));
@@ -254,8 +358,11 @@ void TestUpgradeDialog::downloadFailures()
     }
     under.download->click();
     QTRY_VERIFY_WITH_TIMEOUT(under.download->isEnabled(), kStepTimeoutMs);
-    QVERIFY2(under.status->text().contains(UpgradeDialog::ErrorText(UpgradeOpError(code))),
+    QCOMPARE(int(under.dialog->session()->failure().code), code);
+    QCOMPARE(under.dialog->session()->failure().reason, reason);
+    QVERIFY2(under.status->text().startsWith(QStringLiteral("The download failed. ") + under.failureText()),
              qPrintable(under.status->text()));
+    QVERIFY(under.log->isVisible());
     QVERIFY(!under.install->isEnabled());
     QVERIFY(!under.progress->isVisible());
     QVERIFY(!QFileInfo::exists(site.app() + QStringLiteral("/Tmp")));

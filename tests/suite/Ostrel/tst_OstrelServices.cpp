@@ -60,6 +60,7 @@ private slots:
     void systemSettings_data();
     void systemSettings();
     void settingsSaveAndReload();
+    void siteTimeZone();
     void settingsSaveKeepsTheOperatorsFile();
     void demoOperators_data();
     void demoOperators();
@@ -191,6 +192,18 @@ void TestOstrelServices::settingsSaveAndReload()
     QCOMPARE(system->GetMode(), 4);
     QVERIFY(!QCommon::CheckMenuRight(32768));
     QVERIFY(system->Load(m_dir.filePath(QStringLiteral("absent.ini"))));
+}
+
+void TestOstrelServices::siteTimeZone()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Site.ini"));
+    QVERIFY(WriteFile(path, QByteArray("[Site]\nTimeZone= Asia/Shanghai \n")));
+    QSystem* system = QSystem::GetInstance();
+    QVERIFY(system->Load(path));
+    QCOMPARE(system->GetSiteTimeZone(), QStringLiteral("Asia/Shanghai"));
+    // Without the key the site keeps the client's own zone.
+    QVERIFY(system->Load(m_dir.filePath(QStringLiteral("absent.ini"))));
+    QCOMPARE(system->GetSiteTimeZone(), QString());
 }
 
 // Saving changes the values, not the file the operator keeps: the template's

@@ -138,7 +138,7 @@ void TestUpgrader::programReportsUsage()
     QVERIFY(upgrader.waitForFinished(30000));
     QCOMPARE(upgrader.exitCode(), 2);
     QVERIFY(upgrader.readAllStandardError().contains("usage: Upgrade <tmpDir> <hostPath>"));
-    QVERIFY(app.readFile(QStringLiteral("Upgrade.log")).contains("usage: Upgrade <tmpDir> <hostPath>"));
+    QVERIFY(app.readFile(QStringLiteral("Log/Upgrade.log")).contains("usage: Upgrade <tmpDir> <hostPath>"));
 }
 
 QTEST_GUILESS_MAIN(TestUpgrader)

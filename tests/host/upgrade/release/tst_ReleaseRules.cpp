@@ -113,6 +113,13 @@ void TestReleaseRules::documentForm_data()
     QTest::newRow("time without Z") << with("05Z\n", "05\n") << false;
     QTest::newRow("time with an offset") << with("05Z\n", "05+01:00\n") << false;
     QTest::newRow("month 13") << with("2030-01-02", "2030-13-02") << false;
+    QTest::newRow("30 February") << with("2030-01-02", "2030-02-30") << false;
+    QTest::newRow("a leap day") << with("2030-01-02", "2028-02-29") << true;
+    QTest::newRow("hour 24") << with("T03:04:05Z", "T24:00:00Z") << false;
+    QTest::newRow("a sign in the year") << with("2030-01-02", "+030-01-02") << false;
+    QTest::newRow("a space for a digit") << with("T03:04:05Z", "T 3:04:05Z") << false;
+    // UTC has no daylight-saving gap, whatever the machine's own time zone.
+    QTest::newRow("an hour local clocks skip") << with("2030-01-02T03:04:05Z", "2030-03-31T02:30:00Z") << true;
     QTest::newRow("not UTF-8") << with("version=2.0", "version=2.\xff") << false;
     QTest::newRow("longer than 4 KiB") << with("version=2.0", "version=" + QByteArray(5000, 'v')) << false;
 }

@@ -89,19 +89,11 @@ QString CTamsicPlugin::UnsavedChangesSummary()
     return m_ui ? m_ui->UnsavedChangesSummary() : QString();
 }
 
-bool CTamsicPlugin::ShowAuditTrail(QWidget* parent)
-{
-    if (!m_ui)
-        return false;
-    SchemeHistoryDialog dialog(QString(), parent);
-    dialog.exec();
-    return true;
-}
-
 namespace {
 
 const char kHolidaysCommand[] = "holidays";
 const char kGlanceCommand[] = "site-glance";
+const char kAuditCommand[] = "audit-trail";
 // The operator right of the system configuration, which the mail settings need too.
 constexpr long kSystemConfigRight = 32768;
 
@@ -117,7 +109,8 @@ QList<LXPluginAPI::SystemMenuCommand> CTamsicPlugin::SystemMenuCommands()
     if (!m_ui)
         return {};
     return {{QString::fromLatin1(kHolidaysCommand), MenuText("&Holidays…"), kSystemConfigRight},
-            {QString::fromLatin1(kGlanceCommand), MenuText("Site at a &Glance…"), 0}};
+            {QString::fromLatin1(kGlanceCommand), MenuText("Site at a &Glance…"), 0},
+            {QString::fromLatin1(kAuditCommand), MenuText("&Audit Trail…"), 0}};
 }
 
 void CTamsicPlugin::RunSystemMenuCommand(const QString& strId, QWidget* parent)
@@ -126,6 +119,11 @@ void CTamsicPlugin::RunSystemMenuCommand(const QString& strId, QWidget* parent)
         return;
     if (strId == QLatin1String(kGlanceCommand)) {
         SiteGlanceDialog::Run(parent);
+        return;
+    }
+    if (strId == QLatin1String(kAuditCommand)) {
+        SchemeHistoryDialog dialog(QString(), parent);
+        dialog.exec();
         return;
     }
     if (strId != QLatin1String(kHolidaysCommand) || !QCommon::CheckMenuRight(kSystemConfigRight))

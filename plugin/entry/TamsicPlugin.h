@@ -1,6 +1,5 @@
 #pragma once
 
-#include <LXPluginAPI/IAuditTrail.h>
 #include <LXPluginAPI/IClientUIPluginAPI.h>
 #include <LXPluginAPI/ISystemMenuCommands.h>
 #include <LXPluginAPI/IUnsavedChanges.h>
@@ -15,19 +14,17 @@ class ManagerRegistry;
 // The plugin's root object, which the main form casts to IClientUIPluginAPI.
 // It owns the manager registry and the UI object until DestroyUI; the pages it
 // hands out belong to the host. The main form asks it about unsaved schemes
-// before it ends the page, and opens its audit trail of the site's schemes.
+// before it ends the page, and offers its System menu entries (holidays, the site view, the audit trail).
 class CTamsicPlugin : public QObject,
                       public LXPluginAPI::IClientUIPluginAPI,
                       public LXPluginAPI::IUnsavedChanges,
-                      public LXPluginAPI::IAuditTrail,
                       public LXPluginAPI::ISystemMenuCommands
 {
     Q_OBJECT
     // The main form never selects plugins by this IID (it casts the root object to
     // IClientUIPluginAPI), but the suite's plugins all carry this one.
     Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QStyleFactoryInterface" FILE "Tamsic.json")
-    Q_INTERFACES(LXPluginAPI::IClientUIPluginAPI LXPluginAPI::IUnsavedChanges LXPluginAPI::IAuditTrail
-                     LXPluginAPI::ISystemMenuCommands)
+    Q_INTERFACES(LXPluginAPI::IClientUIPluginAPI LXPluginAPI::IUnsavedChanges LXPluginAPI::ISystemMenuCommands)
 
 public:
     explicit CTamsicPlugin(QObject* parent = nullptr);
@@ -49,8 +46,7 @@ public:
     bool SaveChanges() override;
     QString UnsavedChangesSummary() override;
 
-    bool ShowAuditTrail(QWidget* parent) override;
-    // System > Holidays… (the system configuration right) and System > Site at a Glance….
+    // System > Holidays… (the system configuration right), Site at a Glance… and Audit Trail….
     QList<LXPluginAPI::SystemMenuCommand> SystemMenuCommands() override;
     void RunSystemMenuCommand(const QString& strId, QWidget* parent) override;
 

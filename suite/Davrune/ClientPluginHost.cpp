@@ -1,7 +1,6 @@
 #include "suite/Davrune/ClientPluginHost.h"
 
 #include <LXPluginAPI/IAbstractUI.h>
-#include <LXPluginAPI/IAuditTrail.h>
 #include <LXPluginAPI/IAbstractWidget.h>
 #include <LXPluginAPI/IClientUIPluginAPI.h>
 #include <LXPluginAPI/IUnsavedChanges.h>
@@ -56,7 +55,6 @@ std::vector<ClientPluginHost::Module> ClientPluginHost::Load(const QString& dire
         plugin.loader = std::move(loader);
         plugin.api = api;
         plugin.unsaved = qobject_cast<LXPluginAPI::IUnsavedChanges*>(root);
-        plugin.audit = qobject_cast<LXPluginAPI::IAuditTrail*>(root);
         plugin.commands = qobject_cast<LXPluginAPI::ISystemMenuCommands*>(root);
         api->AddManager(m_manager.get());
         api->CreateUI();
@@ -113,14 +111,6 @@ bool ClientPluginHost::SaveChanges() const
         if (plugin.unsaved && plugin.unsaved->HasUnsavedChanges())
             saved = plugin.unsaved->SaveChanges() && saved;
     return saved;
-}
-
-bool ClientPluginHost::ShowAuditTrail(QWidget* parent) const
-{
-    for (const Plugin& plugin : m_plugins)
-        if (plugin.audit && plugin.audit->ShowAuditTrail(parent))
-            return true;
-    return false;
 }
 
 std::vector<ClientPluginHost::MenuEntry> ClientPluginHost::SystemMenuEntries() const

@@ -13,7 +13,6 @@ class QObject;
 class QPluginLoader;
 
 namespace LXPluginAPI {
-class IAuditTrail;
 class IClientUIPluginAPI;
 class IUnsavedChanges;
 }
@@ -58,9 +57,6 @@ public:
     bool SaveChanges() const;
     // What the pages with unsaved changes name, a line each.
     QString UnsavedChangesSummary() const;
-    // Opens the audit trail of the first plugin that keeps one (IAuditTrail);
-    // false when none does.
-    bool ShowAuditTrail(QWidget* parent) const;
 
     // The System menu entries of the plugins that offer LXPluginAPI::ISystemMenuCommands,
     // plugin by plugin; running one hands it back to its plugin.
@@ -78,7 +74,6 @@ private:
         std::unique_ptr<QPluginLoader> loader;
         LXPluginAPI::IClientUIPluginAPI* api = nullptr;
         LXPluginAPI::IUnsavedChanges* unsaved = nullptr;  // optional
-        LXPluginAPI::IAuditTrail* audit = nullptr;        // optional
         LXPluginAPI::ISystemMenuCommands* commands = nullptr;  // optional
         std::vector<QPointer<QWidget>> pages;
     };

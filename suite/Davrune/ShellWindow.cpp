@@ -55,7 +55,6 @@ ShellWindow::ShellWindow(const QString& title, QWidget* parent)
     connect(ui->actionQuit, &QAction::triggered, this, &ShellWindow::OnQuit);
     connect(ui->actionMailSettings, &QAction::triggered, this, &ShellWindow::OnMailSettings);
     ui->actionMailSettings->setEnabled(QCommon::CheckMenuRight(kSystemConfigRight));
-    connect(ui->actionAuditTrail, &QAction::triggered, this, &ShellWindow::OnAuditTrail);
     connect(ui->moduleList, &QListWidget::currentRowChanged, this, &ShellWindow::OnModuleSelected);
     LXSingleton<LXMessageNotify>::Instance().SetNotificationArea(ui->noticeArea);
 }
@@ -262,12 +261,6 @@ void ShellWindow::OnQuit()
 void ShellWindow::OnMailSettings()
 {
     OpenMailSettings();
-}
-
-void ShellWindow::OnAuditTrail()
-{
-    if (!m_plugins || !m_plugins->ShowAuditTrail(this))
-        QMessageBox::information(this, windowTitle(), tr("No loaded module keeps an audit trail."));
 }
 
 bool ShellWindow::OpenMailSettings()

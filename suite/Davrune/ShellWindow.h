@@ -61,7 +61,6 @@ private slots:
     void OnUpgrade();
     void OnQuit();
     void OnMailSettings();
-    void OnAuditTrail();
     void OnModuleSelected(int row);
 
 private:

@@ -127,12 +127,14 @@ void TestDavruneHostsTamsic::offersThePluginsSystemMenuEntries()
     system->SetDeniedRights({});
     const QStringList admin = runOnce().systemMenu;
     QCOMPARE(admin, (common + QStringList{QStringLiteral("Mail Settings..."), QStringLiteral("Holidays…"),
-                                          QStringLiteral("Site at a Glance…"), QStringLiteral("Quit")}));
+                                          QStringLiteral("Site at a Glance…"), QStringLiteral("Audit Trail…"),
+                                          QStringLiteral("Quit")}));
     system->SetDeniedRights({32768});
     const QStringList viewer = runOnce().systemMenu;
     system->SetDeniedRights(denied);
     QCOMPARE(viewer, (common + QStringList{QStringLiteral("Mail Settings... (off)"), QStringLiteral("Holidays… (off)"),
-                                           QStringLiteral("Site at a Glance…"), QStringLiteral("Quit")}));
+                                           QStringLiteral("Site at a Glance…"), QStringLiteral("Audit Trail…"),
+                                           QStringLiteral("Quit")}));
 }
 
 QTEST_MAIN(TestDavruneHostsTamsic)

@@ -143,8 +143,11 @@ void TestPgSchemeStore::newStoreSchema()
 
     RawDatabase sqlite(m_dir.filePath(QStringLiteral("schema.db")));
     { AlarmSchemeDatabaseParser made(m_dir.filePath(QStringLiteral("schema.db"))); }
+    // The holiday calendar's tables are kept in the SQLite store only, so far.
+    const QString sqliteOnly = QStringLiteral("('HolidayGroup', 'Holiday', 'HolidayCalendarInfo', 'SchemeHolidayBar')");
     const QStringList tables = sqlite.rows(QStringLiteral(
-        "select name from sqlite_master where type = 'table' and name != 'sqlite_sequence' order by lower(name)"));
+        "select name from sqlite_master where type = 'table' and name != 'sqlite_sequence' and tbl_name not in %1 "
+        "order by lower(name)").arg(sqliteOnly));
     QCOMPARE(tables.size(), 13);
     for (const QString& table : tables) {
         QStringList sqliteColumns;
@@ -158,7 +161,8 @@ void TestPgSchemeStore::newStoreSchema()
     }
     // Indexes that keys and unique columns bring along are left out on both sides.
     QStringList sqliteIndexes = sqlite.rows(QStringLiteral(
-        "select lower(name) from sqlite_master where type = 'index' and sql is not null order by lower(name)"));
+        "select lower(name) from sqlite_master where type = 'index' and sql is not null and tbl_name not in %1 "
+        "order by lower(name)").arg(sqliteOnly));
     QCOMPARE(m_server.Query(database, QStringLiteral("select indexname from pg_indexes where schemaname = 'public' "
                                                      "and indexname not in (select conname from pg_constraint) "
                                                      "order by indexname")),

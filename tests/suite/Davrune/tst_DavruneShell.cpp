@@ -169,9 +169,11 @@ void TestDavruneShell::lastUpgradeIsToldOnce()
         const auto driver = driveShell({QString()}, QMessageBox::Yes, nullptr);
         QCOMPARE(m_shell->RunShell("Kovara-AC"), 0);
     }
-    QCOMPARE(notify.ShownNotifications().size(), 1);
-    QVERIFY2(notify.ShownNotifications().first().contains(QStringLiteral("previous version has been restored")),
-             qPrintable(notify.ShownNotifications().first()));
+    // An undone upgrade is a failure notice: it stays until the operator has read it.
+    // (This folder has no site file, which has failure notices of its own.)
+    const QStringList told =
+        notify.ShownErrorNotifications().filter(QStringLiteral("previous version has been restored"));
+    QCOMPARE(told.size(), 1);
     QDir(appDir + QStringLiteral("/Log")).removeRecursively();
 }
 

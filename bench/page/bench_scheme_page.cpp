@@ -47,6 +47,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -207,7 +208,13 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dir;
-    qputenv("KOVARA_DATA_DIR", dir.filePath(QStringLiteral("data")).toUtf8());
+    // The store is written by a child run (--fill-only) into the parent's folder, so
+    // the peak memory printed at the end is the page's, not the generator's.
+    const bool bFillOnly = std::find_if(argv, argv + argc, [](const char* arg) {
+                               return qstrcmp(arg, "--fill-only") == 0;
+                           }) != argv + argc;
+    if (!bFillOnly)
+        qputenv("KOVARA_DATA_DIR", dir.filePath(QStringLiteral("data")).toUtf8());
     QApplication app(argc, argv);
     int iClicks = 200;
     const QStringList args = QCoreApplication::arguments();
@@ -216,10 +223,34 @@ int main(int argc, char* argv[])
             kDevices = std::max(10, args.at(++i).toInt());
         else if (args.at(i) == QLatin1String("--schemes") && i + 1 < args.size())
             kSchemes = std::max(100, args.at(++i).toInt());
-        else
+        else if (args.at(i) != QLatin1String("--fill-only"))
             iClicks = std::max(10, args.at(i).toInt());
     }
     QTextStream out(stdout);
+    if (bFillOnly) {
+        const AlarmSchemeMap stored = LargeStore();
+        QElapsedTimer timer;
+        timer.start();
+        if (AlarmSchemeManager::Instance()->GetSchemeStore()->SaveAlarmSchemes(stored) != 0) {
+            out << "bench: the schemes could not be stored\n";
+            return 1;
+        }
+        out << "whole-map save of " << stored.size() << " schemes into an empty store: "
+            << QString::number(Milliseconds(timer), 'f', 0) << " ms\n";
+        // Again over the same rows, as a Save of the whole map does on a full store.
+        AlarmSchemeMap changed = stored;
+        for (auto it = changed.begin(); it != changed.end(); ++it)
+            it.value().bOpenSound = !it.value().bOpenSound;
+        timer.restart();
+        if (AlarmSchemeManager::Instance()->GetSchemeStore()->SaveAlarmSchemes(changed) != 0 ||
+            AlarmSchemeManager::Instance()->GetSchemeStore()->SaveAlarmSchemes(stored) != 0) {
+            out << "bench: the schemes could not be stored again\n";
+            return 1;
+        }
+        out << "whole-map save of " << stored.size() << " changed schemes: median of two "
+            << QString::number(Milliseconds(timer) / 2, 'f', 0) << " ms\n";
+        return 0;
+    }
 
     const QString sitePath = dir.filePath(QStringLiteral("site.json"));
     QFile site(sitePath);
@@ -236,13 +267,16 @@ int main(int argc, char* argv[])
     SKVRModel::ACSTreeExpandService expand(&manager);
     Tamsic::LogicServices::Instance().deviceManager = &manager;
     Tamsic::LogicServices::Instance().acsTreeExpand = &expand;
-    const AlarmSchemeMap stored = LargeStore();
-    if (AlarmSchemeManager::Instance()->GetSchemeStore()->SaveAlarmSchemes(stored) != 0) {
-        out << "bench: the schemes could not be stored\n";
+    out.flush();
+    QProcess filler;
+    filler.setProcessChannelMode(QProcess::ForwardedChannels);
+    filler.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--devices"), QString::number(kDevices), QStringLiteral("--schemes"),
+                  QString::number(kSchemes), QStringLiteral("--fill-only")});
+    if (!filler.waitForFinished(-1) || filler.exitStatus() != QProcess::NormalExit || filler.exitCode() != 0) {
+        out << "bench: the store could not be filled\n";
         return 1;
     }
-    out << "Site: " << kDevices << " access-control devices (" << kDevices * 4 << " doors, "
-        << kDevices * 2 << " alarm inputs), store: " << stored.size() << " schemes\n";
 
     // Init, each round on a fresh manager so the store is opened and read again.
     std::vector<double> init;
@@ -262,10 +296,8 @@ int main(int argc, char* argv[])
         QApplication::processEvents();
         shown.push_back(Milliseconds(timer));
     }
-    if (page->Schemes().size() < stored.size()) {
-        out << "bench: the page loaded " << page->Schemes().size() << " schemes\n";
-        return 1;
-    }
+    out << "Site: " << kDevices << " access-control devices (" << kDevices * 4 << " doors, "
+        << kDevices * 2 << " alarm inputs), store: " << page->Schemes().size() << " schemes\n";
     Report(out, "Init", init, 1000);
     Report(out, "Init + show", shown, 1000);
 

@@ -73,8 +73,13 @@ void ACSEventSchemeEditor::OnTreeSelectionChanged()
 {
     QStringList doors;
     SKVRLogic::IDeviceManager* manager = Tamsic::LogicServices::Instance().deviceManager;
-    const QModelIndexList rows = m_deviceTree->GetTreeView()->selectionModel()->selectedRows();
-    for (const QModelIndex& row : rows) {
+    // The ranges as they are: selectedRows() asks every row of every range whether it
+    // is selected, which grows with the square of a large selection.
+    QModelIndexList rows;
+    for (const QItemSelectionRange& range : m_deviceTree->GetTreeView()->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << range.model()->index(row, 0, range.parent());
+    for (const QModelIndex& row : qAsConst(rows)) {
         if (row.data(SKVRModel::RoleNodeKind).toInt() != SKVRModel::NodeKindChannel || !manager)
             continue;
         SKVRLogic::ChannelInfo channel;
@@ -84,6 +89,8 @@ void ACSEventSchemeEditor::OnTreeSelectionChanged()
             doors << EventSource::DoorId(channel.iDevUniqueId, iChannel);
     }
     std::sort(doors.begin(), doors.end());
+    // Ranges of a selection may overlap.
+    doors.erase(std::unique(doors.begin(), doors.end()), doors.end());
     m_bulkDoors = doors;
     UpdateHeader();
 }

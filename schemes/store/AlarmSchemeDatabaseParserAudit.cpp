@@ -6,6 +6,7 @@
 #include "schemes/store/AlarmSchemeSchema.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -31,6 +32,26 @@ SchemeRecord ReadRecord(const SqliteStatement& statement, int column)
 bool AlarmSchemeDatabaseParser::ReadRecords(const QList<KeyRow>& rows,
                                             QHash<AlarmSchemeKey, SchemeRecord>& records)
 {
+    // Many rows are read table by table, as a load does; a few one by one.
+    constexpr int kBatchFrom = 256;
+    if (rows.size() >= kBatchFrom) {
+        QSet<AlarmSchemeKey> wanted;
+        wanted.reserve(rows.size());
+        for (const KeyRow& row : rows)
+            if (row.hasSource)
+                wanted.insert(row.key);
+        records.reserve(wanted.size());
+        const auto keep = [&](const AlarmSchemeKey& key, AlarmInfo& info) {
+            if (wanted.contains(key) && !records.contains(key))
+                records.insert(key, std::make_shared<AlarmInfo>(std::move(info)));
+        };
+        const int iBatch = ForEachScheme(keep);
+        if (iBatch == 0)
+            return true;
+        if (iBatch < 0)
+            return false;
+        records.clear();  // an older store: one by one below
+    }
     for (const KeyRow& row : rows) {
         if (!row.hasSource || records.contains(row.key))
             continue;

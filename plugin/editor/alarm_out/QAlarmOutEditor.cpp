@@ -60,6 +60,14 @@ QAlarmOutEditor::QAlarmOutEditor(QWidget* parent)
             &QAlarmOutEditor::OnGroupTreeClicked);
     connect(m_tree, &SKVRComponent::GroupTreeCtrl::SignalSearchChanged, this,
             &QAlarmOutEditor::OnSearchChanged);
+    const auto dropIndex = [this] {
+        m_outputItems.clear();
+        m_bOutputItemsBuilt = false;
+    };
+    connect(m_model, &QAbstractItemModel::modelReset, this, dropIndex);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, dropIndex);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, dropIndex);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, dropIndex);
     // The switch also toggles when the editor shows a link; only the operator's
     // click is an edit, so the slot hangs on clicked, not on toggled.
     connect(ui->btnAutoOpen, &QAbstractButton::clicked, this, &QAlarmOutEditor::OnToolBtnClicked);
@@ -282,10 +290,54 @@ bool QAlarmOutEditor::eventFilter(QObject* watched, QEvent* event)
 
 void QAlarmOutEditor::SetAlarmOut(const QList<AlarmOutLink>& listLinks)
 {
+    // Only the outputs linked before or now change state: a walk of the whole tree
+    // on every door shown grows with the site.
+    QList<QString> touched = m_links.keys();
     m_links.clear();
-    for (const AlarmOutLink& link : listLinks)
+    for (const AlarmOutLink& link : listLinks) {
         m_links.insert(link.strLinkAlarmID, link);
-    OnSearchChanged();
+        touched << link.strLinkAlarmID;
+    }
+    ShowLinksOf(touched);
+}
+
+void QAlarmOutEditor::ShowLinksOf(const QList<QString>& ids)
+{
+    ClearPanel();
+    for (const QString& strId : ids) {
+        QStandardItem* item = OutputItem(strId);
+        if (!item)
+            continue;
+        const bool bLinked = m_links.contains(strId);
+        if ((item->checkState() == Qt::Checked) != bLinked)
+            item->setCheckState(bLinked ? Qt::Checked : Qt::Unchecked);
+        m_tree->UpdateSelectedState(item, bLinked);
+    }
+    const QStandardItem* selected = m_tree->GetSelectedItem();
+    if (IsAlarmOutItem(selected) && m_links.contains(LinkIdOf(selected))) {
+        // The enabled panel edits the selected output, whatever was on show before.
+        ui->wndSetting->setEnabled(true);
+        m_strCurrentId = LinkIdOf(selected);
+    }
+    const auto it = m_links.constFind(m_strCurrentId);
+    if (!m_strCurrentId.isEmpty() && it != m_links.constEnd())
+        ShowLink(it.value());
+}
+
+QStandardItem* QAlarmOutEditor::OutputItem(const QString& strId)
+{
+    if (!m_bOutputItemsBuilt) {
+        m_bOutputItemsBuilt = true;
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const QStandardItem* device = m_model->item(row);
+            for (int c = 0; c < device->rowCount(); ++c) {
+                QStandardItem* channel = device->child(c);
+                if (IsAlarmOutItem(channel))
+                    m_outputItems.insert(LinkIdOf(channel), channel);
+            }
+        }
+    }
+    return m_outputItems.value(strId);
 }
 
 int QAlarmOutEditor::GetAlarmOut(QList<AlarmOutLink>& listLinks) const

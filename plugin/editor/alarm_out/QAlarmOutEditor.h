@@ -2,6 +2,7 @@
 
 #include <AlarmScheme/AlarmInfo.h>
 
+#include <QHash>
 #include <QMap>
 #include <QModelIndex>
 #include <QString>
@@ -74,6 +75,12 @@ private:
     void ShowTimeRefused(bool bRefused, int iKept);
     // Takes back the tick of an output that cannot be linked now, and says why.
     void RefuseTick(QStandardItem* item);
+    // Gives the tree items of these link ids the state of their links, and the
+    // panel the selected output's link.
+    void ShowLinksOf(const QList<QString>& ids);
+    // The tree's alarm output of a link id; null when the site has none. The index
+    // is built on first need and dropped whenever the tree's rows change.
+    QStandardItem* OutputItem(const QString& strId);
 
     Ui::QAlarmOutEditor* ui;
     SKVRLogic::IDeviceManager* m_manager;
@@ -82,4 +89,6 @@ private:
     QIntValidator* m_validator;
     QMap<QString, AlarmOutLink> m_links;
     QString m_strCurrentId;
+    QHash<QString, QStandardItem*> m_outputItems;
+    bool m_bOutputItemsBuilt = false;
 };

@@ -36,6 +36,13 @@ void TestSchemeJson::recordsRoundTrip_data()
 void TestSchemeJson::recordsRoundTrip()
 {
     QFETCH(AlarmInfo, record);
+    // Written straight, the text is the one the JSON document model writes.
+    QCOMPARE(SchemeJson::RecordText(&record),
+             QJsonDocument(SchemeJson::SchemeToJson(record)).toJson(QJsonDocument::Compact));
+    AlarmInfo oddNames = record;
+    oddNames.doorLinks.append({QStringLiteral("q\"b\\s\n\t\x01\u00e9\u4e2d"), true});
+    QCOMPARE(SchemeJson::RecordText(&oddNames),
+             QJsonDocument(SchemeJson::SchemeToJson(oddNames)).toJson(QJsonDocument::Compact));
     const SchemeRecord back = SchemeJson::ParseRecordText(SchemeJson::RecordText(&record));
     QVERIFY(back);
     QVERIFY2(StoredForm::Of(*back) == record, qPrintable(FirstDifference(StoredForm::Of(*back), record)));

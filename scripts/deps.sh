@@ -10,9 +10,11 @@ PACKAGES=(
     libcurl4-openssl-dev libssl-dev openssl libjsoncpp-dev libsqlite3-dev
     libcpp-httplib-dev
     libical-dev
+    postgresql-15 libpq-dev
+    qtkeychain-qt5-dev gnome-keyring dbus-x11
     p7zip-full
     nginx wrk zlib1g-dev
-    xvfb x11-apps x11-utils imagemagick
+    xvfb x11-apps x11-utils xdotool imagemagick
     fonts-wqy-microhei
 )
 

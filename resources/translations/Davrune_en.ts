@@ -228,6 +228,14 @@ Server: %1, port %2</source>
         <source>%1 The server answered: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A remembered password is kept in the desktop keyring.</source>
+        <translation>A remembered password is kept in the desktop keyring.</translation>
+    </message>
+    <message>
+        <source>No desktop keyring runs: a remembered password is kept in %1, readable by you only.</source>
+        <translation>No desktop keyring runs: a remembered password is kept in %1, readable by you only.</translation>
+    </message>
 </context>
 <context>
     <name>ShellWindow</name>
@@ -315,6 +323,10 @@ Server: %1, port %2</source>
         <location filename="../../suite/Davrune/ShellWindow.cpp" line="280"/>
         <source>Some changes on a page have not been saved. Save them now?</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The mail password was not kept: %1</source>
+        <translation>The mail password was not kept: %1</translation>
     </message>
 </context>
 <context>

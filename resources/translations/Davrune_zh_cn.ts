@@ -230,6 +230,14 @@ Server: %1, port %2</source>
         <source>%1 The server answered: %2</source>
         <translation>%1 服务器的回复：%2</translation>
     </message>
+    <message>
+        <source>A remembered password is kept in the desktop keyring.</source>
+        <translation>记住的密码保存在桌面密钥环中。</translation>
+    </message>
+    <message>
+        <source>No desktop keyring runs: a remembered password is kept in %1, readable by you only.</source>
+        <translation>未运行桌面密钥环：记住的密码保存在 %1 中，仅您本人可读。</translation>
+    </message>
 </context>
 <context>
     <name>ShellWindow</name>
@@ -317,6 +325,10 @@ Server: %1, port %2</source>
         <location filename="../../suite/Davrune/ShellWindow.cpp" line="280"/>
         <source>Some changes on a page have not been saved. Save them now?</source>
         <translation>页面上有未保存的修改，是否现在保存？</translation>
+    </message>
+    <message>
+        <source>The mail password was not kept: %1</source>
+        <translation>邮件密码未能保存：%1</translation>
     </message>
 </context>
 <context>

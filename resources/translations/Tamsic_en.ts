@@ -394,6 +394,43 @@
         <source>the store cannot be reached</source>
         <translation>the store cannot be reached</translation>
     </message>
+    <message>
+        <source>Who changed the schemes of the door, controller or input on screen, and what they changed</source>
+        <translation>Who changed the schemes of the door, controller or input on screen, and what they changed</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scheme(s) changed by operator %1 on %2 were taken into the page.</source>
+        <translation>
+            <numerusform>%n scheme changed by operator %1 on %2 was taken into the page.</numerusform>
+            <numerusform>%n schemes changed by operator %1 on %2 were taken into the page.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scheme(s) changed by another client on %1 were taken into the page.</source>
+        <translation>
+            <numerusform>%n scheme changed by another client on %1 was taken into the page.</numerusform>
+            <numerusform>%n schemes changed by another client on %1 were taken into the page.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scheme(s) you have edited were changed there too: Save asks which version to keep.</source>
+        <translation>
+            <numerusform>%n scheme you have edited was changed there too: Save asks which version to keep.</numerusform>
+            <numerusform>%n schemes you have edited were changed there too: Save asks which version to keep.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The shared scheme store cannot be reached. Your edits stay on the page; saving works again once it is back.</source>
+        <translation>The shared scheme store cannot be reached. Your edits stay on the page; saving works again once it is back.</translation>
+    </message>
+    <message>
+        <source>The shared scheme store can be reached again.</source>
+        <translation>The shared scheme store can be reached again.</translation>
+    </message>
 </context>
 <context>
     <name>QAlarmDayDetailEditor</name>
@@ -1052,6 +1089,10 @@ Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disar
         <source>Site at a &amp;Glance…</source>
         <translation>Site at a &amp;Glance…</translation>
     </message>
+    <message>
+        <source>&amp;Audit Trail…</source>
+        <translation>&amp;Audit Trail…</translation>
+    </message>
 </context>
 <context>
     <name>SiteGlanceDialog</name>
@@ -1376,6 +1417,298 @@ Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disar
     <message>
         <source>Every year from %1</source>
         <translation>Every year from %1</translation>
+    </message>
+</context>
+<context>
+    <name>PgSchemeStore</name>
+    <message>
+        <source>the shared scheme store cannot be reached (%1)</source>
+        <translation>the shared scheme store cannot be reached (%1)</translation>
+    </message>
+    <message>
+        <source>the connection to the shared scheme store was lost (%1)</source>
+        <translation>the connection to the shared scheme store was lost (%1)</translation>
+    </message>
+    <message>
+        <source>another workstation is saving; try again in a moment</source>
+        <translation>another workstation is saving; try again in a moment</translation>
+    </message>
+    <message>
+        <source>the shared scheme store refused a statement (%1)</source>
+        <translation>the shared scheme store refused a statement (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeHistoryDialog</name>
+    <message>
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Door or controller:</source>
+        <translation>Door or controller:</translation>
+    </message>
+    <message>
+        <source>Event:</source>
+        <translation>Event:</translation>
+    </message>
+    <message>
+        <source>Operator:</source>
+        <translation>Operator:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Workstation</source>
+        <translation>Workstation</translation>
+    </message>
+    <message>
+        <source>Door or controller</source>
+        <translation>Door or controller</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>What changed</source>
+        <translation>What changed</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Audit Trail</source>
+        <translation>Audit Trail</translation>
+    </message>
+    <message>
+        <source>History of %1</source>
+        <translation>History of %1</translation>
+    </message>
+    <message>
+        <source>All doors and controllers</source>
+        <translation>All doors and controllers</translation>
+    </message>
+    <message>
+        <source>All events</source>
+        <translation>All events</translation>
+    </message>
+    <message>
+        <source>Any operator</source>
+        <translation>Any operator</translation>
+    </message>
+    <message>
+        <source>The audit trail could not be read from the scheme store.</source>
+        <translation>The audit trail could not be read from the scheme store.</translation>
+    </message>
+    <message>
+        <source>Before: %1
+After: %2</source>
+        <translation>Before: %1
+After: %2</translation>
+    </message>
+    <message>
+        <source>The newest %1 changes are shown: narrow the filters to see older ones.</source>
+        <translation>The newest %1 changes are shown: narrow the filters to see older ones.</translation>
+    </message>
+    <message>
+        <source>The CSV file could not be written (%1).</source>
+        <translation>The CSV file could not be written (%1).</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n change</numerusform>
+            <numerusform>%n changes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) exported to %1.</source>
+        <translation>
+            <numerusform>%n change exported to %1.</numerusform>
+            <numerusform>%n changes exported to %1.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SchemeDiff</name>
+    <message>
+        <source>%1 periods reordered</source>
+        <translation>%1 periods reordered</translation>
+    </message>
+    <message>
+        <source>%1 %2 added</source>
+        <translation>%1 %2 added</translation>
+    </message>
+    <message>
+        <source>%1 %2 removed</source>
+        <translation>%1 %2 removed</translation>
+    </message>
+    <message>
+        <source>%1 %2 instead of %3</source>
+        <translation>%1 %2 instead of %3</translation>
+    </message>
+    <message>
+        <source>alarm output %1 removed</source>
+        <translation>alarm output %1 removed</translation>
+    </message>
+    <message>
+        <source>alarm output %1 added</source>
+        <translation>alarm output %1 added</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>opens automatically</source>
+        <translation>opens automatically</translation>
+    </message>
+    <message>
+        <source>opened by hand</source>
+        <translation>opened by hand</translation>
+    </message>
+    <message>
+        <source>alarm output %1: %2</source>
+        <translation>alarm output %1: %2</translation>
+    </message>
+    <message>
+        <source>no change</source>
+        <translation>no change</translation>
+    </message>
+    <message>
+        <source>added: %1</source>
+        <translation>added: %1</translation>
+    </message>
+    <message>
+        <source>removed (was: %1)</source>
+        <translation>removed (was: %1)</translation>
+    </message>
+    <message>
+        <source>armed</source>
+        <translation>armed</translation>
+    </message>
+    <message>
+        <source>disarmed</source>
+        <translation>disarmed</translation>
+    </message>
+    <message>
+        <source>door links changed</source>
+        <translation>door links changed</translation>
+    </message>
+    <message>
+        <source>video wall linkage changed</source>
+        <translation>video wall linkage changed</translation>
+    </message>
+    <message>
+        <source>alarm outputs reordered</source>
+        <translation>alarm outputs reordered</translation>
+    </message>
+    <message>
+        <source>sound on</source>
+        <translation>sound on</translation>
+    </message>
+    <message>
+        <source>sound off</source>
+        <translation>sound off</translation>
+    </message>
+    <message>
+        <source>mail on</source>
+        <translation>mail on</translation>
+    </message>
+    <message>
+        <source>mail off</source>
+        <translation>mail off</translation>
+    </message>
+    <message>
+        <source>map blinking on</source>
+        <translation>map blinking on</translation>
+    </message>
+    <message>
+        <source>map blinking off</source>
+        <translation>map blinking off</translation>
+    </message>
+</context>
+<context>
+    <name>AuditTable</name>
+    <message>
+        <source>no scheme</source>
+        <translation>no scheme</translation>
+    </message>
+    <message>
+        <source>Time (UTC)</source>
+        <translation>Time (UTC)</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Workstation</source>
+        <translation>Workstation</translation>
+    </message>
+    <message>
+        <source>Door or controller</source>
+        <translation>Door or controller</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Before</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>After</translation>
+    </message>
+    <message>
+        <source>Event source id</source>
+        <translation>Event source id</translation>
+    </message>
+    <message>
+        <source>Event type</source>
+        <translation>Event type</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>Made by</translation>
+    </message>
+    <message>
+        <source>Revision</source>
+        <translation>Revision</translation>
     </message>
 </context>
 </TS>

@@ -379,6 +379,40 @@
         <source>the store cannot be reached</source>
         <translation>无法访问存储</translation>
     </message>
+    <message>
+        <source>Who changed the schemes of the door, controller or input on screen, and what they changed</source>
+        <translation>谁修改了当前显示的门、控制器或报警输入的方案，以及修改了什么</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>历史记录</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scheme(s) changed by operator %1 on %2 were taken into the page.</source>
+        <translation>
+            <numerusform>操作员 %1 在 %2 上修改的 %n 个方案已载入本页。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scheme(s) changed by another client on %1 were taken into the page.</source>
+        <translation>
+            <numerusform>其他客户端在 %1 上修改的 %n 个方案已载入本页。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scheme(s) you have edited were changed there too: Save asks which version to keep.</source>
+        <translation>
+            <numerusform>您编辑过的 %n 个方案也在别处被修改：保存时将询问保留哪个版本。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The shared scheme store cannot be reached. Your edits stay on the page; saving works again once it is back.</source>
+        <translation>无法连接共享方案库。您的编辑保留在本页；连接恢复后即可再次保存。</translation>
+    </message>
+    <message>
+        <source>The shared scheme store can be reached again.</source>
+        <translation>共享方案库已恢复连接。</translation>
+    </message>
 </context>
 <context>
     <name>QAlarmDayDetailEditor</name>
@@ -1035,6 +1069,10 @@ Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disar
         <source>Site at a &amp;Glance…</source>
         <translation>站点总览(&amp;G)…</translation>
     </message>
+    <message>
+        <source>&amp;Audit Trail…</source>
+        <translation>审计记录(&amp;A)…</translation>
+    </message>
 </context>
 <context>
     <name>SiteGlanceDialog</name>
@@ -1356,6 +1394,296 @@ Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disar
     <message>
         <source>Every year from %1</source>
         <translation>自 %1 年起每年</translation>
+    </message>
+</context>
+<context>
+    <name>PgSchemeStore</name>
+    <message>
+        <source>the shared scheme store cannot be reached (%1)</source>
+        <translation>无法连接共享方案库（%1）</translation>
+    </message>
+    <message>
+        <source>the connection to the shared scheme store was lost (%1)</source>
+        <translation>与共享方案库的连接已断开（%1）</translation>
+    </message>
+    <message>
+        <source>another workstation is saving; try again in a moment</source>
+        <translation>另一个工作站正在保存，请稍后重试</translation>
+    </message>
+    <message>
+        <source>the shared scheme store refused a statement (%1)</source>
+        <translation>共享方案库拒绝了一条语句（%1）</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeHistoryDialog</name>
+    <message>
+        <source>History</source>
+        <translation>历史记录</translation>
+    </message>
+    <message>
+        <source>Door or controller:</source>
+        <translation>门或控制器：</translation>
+    </message>
+    <message>
+        <source>Event:</source>
+        <translation>事件：</translation>
+    </message>
+    <message>
+        <source>Operator:</source>
+        <translation>操作员：</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>从：</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>到：</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+    <message>
+        <source>Workstation</source>
+        <translation>工作站</translation>
+    </message>
+    <message>
+        <source>Door or controller</source>
+        <translation>门或控制器</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>What changed</source>
+        <translation>修改内容</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>导出 CSV…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Audit Trail</source>
+        <translation>审计记录</translation>
+    </message>
+    <message>
+        <source>History of %1</source>
+        <translation>%1 的历史记录</translation>
+    </message>
+    <message>
+        <source>All doors and controllers</source>
+        <translation>全部门和控制器</translation>
+    </message>
+    <message>
+        <source>All events</source>
+        <translation>全部事件</translation>
+    </message>
+    <message>
+        <source>Any operator</source>
+        <translation>任意操作员</translation>
+    </message>
+    <message>
+        <source>The audit trail could not be read from the scheme store.</source>
+        <translation>无法从方案库读取审计记录。</translation>
+    </message>
+    <message>
+        <source>Before: %1
+After: %2</source>
+        <translation>修改前：%1
+修改后：%2</translation>
+    </message>
+    <message>
+        <source>The newest %1 changes are shown: narrow the filters to see older ones.</source>
+        <translation>仅显示最新的 %1 条修改：缩小筛选范围可查看更早的修改。</translation>
+    </message>
+    <message>
+        <source>The CSV file could not be written (%1).</source>
+        <translation>无法写入 CSV 文件（%1）。</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>导出 CSV</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV 文件 (*.csv)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n 条修改</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) exported to %1.</source>
+        <translation>
+            <numerusform>已将 %n 条修改导出到 %1。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SchemeDiff</name>
+    <message>
+        <source>%1 periods reordered</source>
+        <translation>%1 时段顺序调整</translation>
+    </message>
+    <message>
+        <source>%1 %2 added</source>
+        <translation>%1 新增 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 removed</source>
+        <translation>%1 删除 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 instead of %3</source>
+        <translation>%1 改为 %2（原为 %3）</translation>
+    </message>
+    <message>
+        <source>alarm output %1 removed</source>
+        <translation>删除报警输出 %1</translation>
+    </message>
+    <message>
+        <source>alarm output %1 added</source>
+        <translation>新增报警输出 %1</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>opens automatically</source>
+        <translation>自动打开</translation>
+    </message>
+    <message>
+        <source>opened by hand</source>
+        <translation>手动打开</translation>
+    </message>
+    <message>
+        <source>alarm output %1: %2</source>
+        <translation>报警输出 %1：%2</translation>
+    </message>
+    <message>
+        <source>no change</source>
+        <translation>无修改</translation>
+    </message>
+    <message>
+        <source>added: %1</source>
+        <translation>新增：%1</translation>
+    </message>
+    <message>
+        <source>removed (was: %1)</source>
+        <translation>已删除（原为：%1）</translation>
+    </message>
+    <message>
+        <source>armed</source>
+        <translation>布防</translation>
+    </message>
+    <message>
+        <source>disarmed</source>
+        <translation>撤防</translation>
+    </message>
+    <message>
+        <source>door links changed</source>
+        <translation>门联动已修改</translation>
+    </message>
+    <message>
+        <source>video wall linkage changed</source>
+        <translation>电视墙联动已修改</translation>
+    </message>
+    <message>
+        <source>alarm outputs reordered</source>
+        <translation>报警输出顺序调整</translation>
+    </message>
+    <message>
+        <source>sound on</source>
+        <translation>声音开</translation>
+    </message>
+    <message>
+        <source>sound off</source>
+        <translation>声音关</translation>
+    </message>
+    <message>
+        <source>mail on</source>
+        <translation>邮件开</translation>
+    </message>
+    <message>
+        <source>mail off</source>
+        <translation>邮件关</translation>
+    </message>
+    <message>
+        <source>map blinking on</source>
+        <translation>地图闪烁开</translation>
+    </message>
+    <message>
+        <source>map blinking off</source>
+        <translation>地图闪烁关</translation>
+    </message>
+</context>
+<context>
+    <name>AuditTable</name>
+    <message>
+        <source>no scheme</source>
+        <translation>无方案</translation>
+    </message>
+    <message>
+        <source>Time (UTC)</source>
+        <translation>时间 (UTC)</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+    <message>
+        <source>Workstation</source>
+        <translation>工作站</translation>
+    </message>
+    <message>
+        <source>Door or controller</source>
+        <translation>门或控制器</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>修改前</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>修改后</translation>
+    </message>
+    <message>
+        <source>Event source id</source>
+        <translation>事件源 ID</translation>
+    </message>
+    <message>
+        <source>Event type</source>
+        <translation>事件类型</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>来源</translation>
+    </message>
+    <message>
+        <source>Revision</source>
+        <translation>版本</translation>
     </message>
 </context>
 </TS>

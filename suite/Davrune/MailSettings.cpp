@@ -1,12 +1,12 @@
 #include "suite/Davrune/MailSettings.h"
 
 #include "suite/Ostrel/IniFile.h"
+#include "suite/Ostrel/SecretStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace {
@@ -53,16 +53,11 @@ MailSettings::Security ReadSecurity(const QSettings& settings)
     return MailSettings::Security::StartTls;
 }
 
-bool WritePasswordFile(const QString& path, const QString& strPassword)
+const char kPasswordName[] = "MailPassword";
+
+QString ConfDirOf(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Owner only, before a byte of the password is written.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    file.write(strPassword.toUtf8());
-    return file.commit();
+    return QFileInfo(path).absolutePath();
 }
 
 }  // namespace
@@ -77,9 +72,14 @@ int MailSettings::DefaultPort(Security security)
     return 587;
 }
 
+bool MailSettings::PasswordInKeyring(const QString& path)
+{
+    return SecretStore(ConfDirOf(path)).Where() == SecretStore::Place::Keyring;
+}
+
 QString MailSettings::PasswordFilePath(const QString& path)
 {
-    return QFileInfo(path).dir().filePath(QStringLiteral("MailPassword"));
+    return SecretStore(ConfDirOf(path)).FilePath(QLatin1String(kPasswordName));
 }
 
 QStringList MailSettings::SplitRecipients(const QString& strText)
@@ -120,15 +120,12 @@ MailSettings MailSettings::Load(const QString& path)
     mail.strSender = settings.value(QLatin1String(kSenderKey)).toString();
     mail.strAccount = settings.value(QLatin1String(kAccountKey)).toString();
     mail.bRememberPassword = settings.value(QLatin1String(kRememberKey), false).toBool();
-    if (mail.bRememberPassword) {
-        QFile file(PasswordFilePath(path));
-        if (file.open(QIODevice::ReadOnly))
-            mail.strPassword = QString::fromUtf8(file.readAll());
-    }
+    if (mail.bRememberPassword)
+        mail.strPassword = SecretStore(ConfDirOf(path)).Read(QLatin1String(kPasswordName));
     return mail;
 }
 
-bool MailSettings::Save(const QString& path) const
+bool MailSettings::Save(const QString& path, QString* error) const
 {
     // Only the mail keys change: the operator's comments and order stay.
     IniFile file;
@@ -149,10 +146,15 @@ bool MailSettings::Save(const QString& path) const
     file.SetValue(QLatin1String(kRememberKey), bKeep);
     bool bOk = file.Save(path);
 
-    const QString passwordPath = PasswordFilePath(path);
+    // The keyring where one runs, else the owner-only file: never through a link
+    // planted there, which would make the client write the password over its target.
+    SecretStore secrets(ConfDirOf(path));
+    QString problem;
     if (bKeep)
-        bOk = WritePasswordFile(passwordPath, strPassword) && bOk;
-    else if (QFile::exists(passwordPath))
-        bOk = QFile::remove(passwordPath) && bOk;
+        bOk = secrets.Write(QLatin1String(kPasswordName), strPassword, &problem) && bOk;
+    else
+        bOk = secrets.Remove(QLatin1String(kPasswordName), &problem) && bOk;
+    if (error)
+        *error = problem;
     return bOk;
 }

@@ -12,9 +12,10 @@
 // port 25, for a relay inside the site, and then no account is sent.
 //
 // A password is kept only when the operator asks for it, and then not in the
-// preferences file but in "MailPassword" beside it, readable by its owner only
-// (in clear there: the file's mode is its only protection); it is never written
-// to a log or shown.
+// preferences file but in the desktop keyring where one runs, else in
+// "MailPassword" beside it, readable by its owner only (in clear there: the
+// file's mode is its only protection; a link planted there is refused, never
+// followed). It is never written to a log or shown.
 struct MailSettings
 {
     enum class Security { StartTls, Tls, None };
@@ -33,10 +34,15 @@ struct MailSettings
 
     // The settings of the preferences file at path; defaults for what is missing.
     static MailSettings Load(const QString& path);
-    // Writes them to path (and the password file beside it, or removes that file
-    // when the password is not to be remembered). False when a write failed.
-    bool Save(const QString& path) const;
+    // Writes them to path (and the password to the keyring or the file beside it,
+    // or forgets it when it is not to be remembered). False when a write failed;
+    // error then says why the password could not be kept, where that failed.
+    bool Save(const QString& path, QString* error = nullptr) const;
 
+    // Whether a password saved now goes to the desktop keyring (asks it, waiting a
+    // few seconds at most); else to PasswordFilePath.
+    static bool PasswordInKeyring(const QString& path);
+    // The file the password is kept in where no keyring runs.
     static QString PasswordFilePath(const QString& path);
     // Recipients typed as one text, separated by commas, semicolons or spaces.
     static QStringList SplitRecipients(const QString& strText);

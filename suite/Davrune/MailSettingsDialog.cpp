@@ -4,6 +4,7 @@
 #include "ui_MailSettingsDialog.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QThread>
 #include <QUuid>
 
@@ -53,6 +54,14 @@ void MailSettingsDialog::SetSettings(const MailSettings& mail)
     ui->edtPassword->setText(mail.strPassword);
     ui->chkRememberPassword->setChecked(mail.bRememberPassword);
     ui->edtRecipients->setText(mail.listRecipients.join(QStringLiteral(", ")));
+}
+
+void MailSettingsDialog::SetPasswordPlace(bool bKeyring, const QString& strFilePath)
+{
+    ui->lblPasswordPlace->setText(
+        bKeyring ? tr("A remembered password is kept in the desktop keyring.")
+                 : tr("No desktop keyring runs: a remembered password is kept in %1, readable by you only.")
+                       .arg(QDir::toNativeSeparators(strFilePath)));
 }
 
 MailSettings::Security MailSettingsDialog::SelectedSecurity() const

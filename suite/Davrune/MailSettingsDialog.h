@@ -34,6 +34,8 @@ public:
 
     void SetSettings(const MailSettings& mail);
     MailSettings GetSettings() const;
+    // Says beside "Remember the password" where a remembered password is kept.
+    void SetPasswordPlace(bool bKeyring, const QString& strFilePath);
 
     // What keeps the settings from being accepted; empty when nothing does.
     QString Problem() const;

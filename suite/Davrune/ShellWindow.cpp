@@ -271,13 +271,16 @@ bool ShellWindow::OpenMailSettings()
     const QString path = system->SettingsFilePath();
     MailSettingsDialog dialog(this);
     dialog.SetSettings(MailSettings::Load(path));
+    dialog.SetPasswordPlace(MailSettings::PasswordInKeyring(path), MailSettings::PasswordFilePath(path));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const MailSettings mail = dialog.GetSettings();
-    if (!mail.Save(path)) {
+    QString error;
+    if (!mail.Save(path, &error)) {
         QMessageBox::warning(this, windowTitle(),
-                             tr("The mail settings could not be saved to %1.")
-                                 .arg(QDir::toNativeSeparators(path)));
+                             error.isEmpty() ? tr("The mail settings could not be saved to %1.")
+                                                   .arg(QDir::toNativeSeparators(path))
+                                             : tr("The mail password was not kept: %1").arg(error));
         return false;
     }
     // QSystem answers from memory: it follows the file the dialog has just written.

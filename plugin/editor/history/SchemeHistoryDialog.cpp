@@ -49,6 +49,9 @@ SchemeHistoryDialog::SchemeHistoryDialog(const QString& strScope, QWidget* paren
 
     QTableWidget* table = ui->tblHistory;
     table->verticalHeader()->hide();
+    // Rows as tall as their wrapped change text at the widths shown, not at the
+    // narrow widths the table has before the dialog is laid out.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     QHeaderView* header = table->horizontalHeader();
     for (int column = 0; column < 5; ++column)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
@@ -204,7 +207,6 @@ void SchemeHistoryDialog::Refresh()
             table->setItem(row, column, item);
         }
     }
-    table->resizeRowsToContents();
     ui->btnExport->setEnabled(!m_rows.isEmpty());
     ui->lblCount->setText(entries.size() >= MaxRows
                               ? tr("The newest %1 changes are shown: narrow the filters to see older ones.")

@@ -9,7 +9,7 @@
 #include "plugin/entry/LogicServices.h"
 #include "schemes/document/SchemeDocument.h"
 #include "schemes/store/PgSchemeStore.h"
-#include "tests/support/PostgresServer.h"
+#include "bench/common/PostgresServer.h"
 #include "tests/support/SchemePageDriver.h"
 #include "tests/support/SiteFixture.h"
 
@@ -36,6 +36,7 @@
 #include <thread>
 
 using namespace kovara::test;
+using kovara::bench::PostgresServer;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The PostgreSQL scheme store on a server of the test's own: the SQLite store's
 // tables and results, whole tables read at once, saves one after the other under
 // one lock, other clients told at once, and a server that goes away.
-#include "tests/support/PostgresServer.h"
+#include "bench/common/PostgresServer.h"
 #include "tests/support/RawDatabase.h"
 #include "tests/support/SchemeSamples.h"
 
@@ -21,6 +21,7 @@
 #include <thread>
 
 using namespace kovara::test;
+using kovara::bench::PostgresServer;
 
 Q_DECLARE_METATYPE(AlarmInfo)
 Q_DECLARE_METATYPE(SchemeStoreNotice)

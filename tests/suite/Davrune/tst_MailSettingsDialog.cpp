@@ -54,6 +54,7 @@ private slots:
     void initTestCase();
     void defaults();
     void savingKeepsTheFile();
+    void aLinkWhereThePasswordGoesIsRefused();
     void olderFilesAreRead_data();
     void olderFilesAreRead();
     void addresses_data();
@@ -142,6 +143,33 @@ void TestMailSettingsDialog::savingKeepsTheFile()
     emptied.listRecipients.clear();
     QVERIFY(emptied.Save(path));
     QCOMPARE(ReadAll(path), original);
+}
+
+// A link planted where the password file goes (to any file the client may write,
+// as root too) is never followed: saving refuses and says so, the file it names
+// keeps its bytes, and loading reads no password through it.
+void TestMailSettingsDialog::aLinkWhereThePasswordGoesIsRefused()
+{
+    QTemporaryDir conf;
+    QVERIFY(conf.isValid());
+    const QString path = conf.filePath(QStringLiteral("Settings.ini"));
+    QVERIFY(WriteAll(path, ReadAll(QStringLiteral(SETTINGS_TEMPLATE))));
+    const QString victim = conf.filePath(QStringLiteral("victim"));
+    QVERIFY(WriteAll(victim, "root:x:0:0\n"));
+    QVERIFY(QFile::link(victim, MailSettings::PasswordFilePath(path)));
+
+    MailSettings mail;
+    mail.strServer = QStringLiteral("smtp.example.com");
+    mail.strAccount = QStringLiteral("alarms@example.com");
+    mail.strPassword = QLatin1String(kPassword);
+    mail.bRememberPassword = true;
+    QString error;
+    QVERIFY(!mail.Save(path, &error));
+    QVERIFY2(error.contains(QLatin1String("symbolic link")), qPrintable(error));
+    QCOMPARE(ReadAll(victim), QByteArray("root:x:0:0\n"));
+    QVERIFY(QFileInfo(MailSettings::PasswordFilePath(path)).isSymLink());
+    QVERIFY(!ReadAll(path).contains(kPassword));
+    QCOMPARE(MailSettings::Load(path).strPassword, QString());
 }
 
 // Files written before the security choice: "Tls" said whether to use STARTTLS.

@@ -1,6 +1,6 @@
 // Both scheme stores behind the one store interface: the same conflict rules,
 // the same audit trail, and the [Store] settings that choose between them.
-#include "tests/support/PostgresServer.h"
+#include "bench/common/PostgresServer.h"
 
 #include "suite/Ostrel/PostgresAlarmSchemeStore.h"
 #include "suite/Ostrel/SchemeStoreFactory.h"
@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace kovara::test;
+using kovara::bench::PostgresServer;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // kovara-schemes run as administrators run it: on SQLite stores in temporary
 // folders and on a PostgreSQL server of the test's own.
-#include "tests/support/PostgresServer.h"
+#include "bench/common/PostgresServer.h"
 #include "tests/support/SchemeSamples.h"
 
 #include "schemes/model/SchemeJson.h"
@@ -17,6 +17,7 @@
 #include <QtTest>
 
 using namespace kovara::test;
+using kovara::bench::PostgresServer;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/PostgresServer.h"
+#include "bench/common/PostgresServer.h"
 
 #include "schemes/store/PgConnection.h"
 
@@ -14,7 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace kovara::test {
+namespace kovara::bench {
 
 namespace {
 
@@ -254,4 +254,4 @@ bool PostgresServer::RequirePasswords()
     return ok;
 }
 
-}  // namespace kovara::test
+}  // namespace kovara::bench

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-namespace kovara::test {
+namespace kovara::bench {
 
-// A PostgreSQL server of a test's own: initdb and pg_ctl into a temporary
+// A PostgreSQL server of a test's or benchmark's own: initdb and pg_ctl into a temporary
 // folder, listening on a free port of 127.0.0.1 only, stopped and removed when
 // the object goes. No server of the machine is used. Tests run as root, which
 // PostgreSQL refuses: the server then runs as the "postgres" system user.
@@ -68,4 +68,4 @@ private:
     bool m_bMade = false;
 };
 
-}  // namespace kovara::test
+}  // namespace kovara::bench

@@ -133,6 +133,7 @@ void ACSEventSchemeEditor::Init(Tamsic::ManagerRegistry* registry)
     OnOptionBtnClicked();
     OnTabBtnClicked();
     SetEventSource(QString(), kModeNone);
+    SetupArmedNow();
     LoadStore();
     WatchStore();
 }
@@ -568,6 +569,7 @@ void ACSEventSchemeEditor::ShowRecord(const AlarmInfo& info)
     m_alarmOutEditor->SetAlarmOut(info.alarmOutLinks);
     m_defenceTimeEditor->SetDefenceTime(&info.defenceTimes);
     m_defenceTimeEditor->SetArmed(info.bOpen);
+    UpdateArmedNow();
 }
 
 void ACSEventSchemeEditor::OnOpenStatusChanged(bool bOpen)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <AlarmScheme/AlarmInfo.h>
+#include <AlarmScheme/HolidayCalendar.h>
 #include <AlarmScheme/StoredSchemes.h>
 #include <AlarmScheme/WeekTemplate.h>
 #include "plugin/editor/SchemePageRules.h"
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <cstdint>
 #include <memory>
@@ -172,6 +174,11 @@ private:
     bool ShownKey(AlarmSchemeKey& key) const;
     void LoadCurrent();
     void ShowRecord(const AlarmInfo& info);
+    // The "armed now" line under the week (ACSEventSchemePageArmedNow.cpp): the
+    // scheme on screen with the site's holiday calendar, on the site's clock.
+    void SetupArmedNow();
+    void ReadHolidaySchedule();
+    void UpdateArmedNow();
     void RefreshMarks();
     void UpdateControls();
 
@@ -226,6 +233,11 @@ private:
     Tamsic::SchemePageRules::ChangedNodes m_changedNodes;
     QPointer<ACSEventCopyToPopup> m_copyToPopup;
     QTimer* m_storeCheck = nullptr;
+    // What the "armed now" line needs besides the record, read again each tick.
+    HolidayCalendar m_calendar;
+    SchemeHolidayPlans m_holidayPlans;
+    QTimeZone m_siteZone;
+    QTimer* m_armedNowTick = nullptr;
     QString m_strCurrentSource;
     int32_t m_iCurrentType = -1;
     QString m_strExternalSource;

@@ -112,6 +112,7 @@ void ACSEventSchemeEditor::OnRecordsChanged(const QList<AlarmSchemeKey>& keys)
     // The operator's own edit is on screen already.
     if (!m_bApplyingOwnEdit && ShownKey(key) && keys.contains(key))
         ShowRecord(m_document->Record(key));
+    UpdateArmedNow();
     RefreshMarks();
     UpdateControls();
 }

@@ -24,8 +24,9 @@ HolidayCalendarDialog::HolidayCalendarDialog(IHolidayCalendarStore* store, QWidg
     ui->setupUi(this);
     ui->tableHolidays->horizontalHeader()->setStretchLastSection(true);
     ui->tableHolidays->verticalHeader()->hide();
-    ui->tableHolidays->setColumnWidth(0, 200);
-    ui->tableHolidays->setColumnWidth(1, 180);
+    // Room for a range of dates and for "Every year from 2024".
+    ui->tableHolidays->setColumnWidth(0, 140);
+    ui->tableHolidays->setColumnWidth(1, 185);
     connect(ui->listGroups, &QListWidget::currentRowChanged, this, &HolidayCalendarDialog::OnGroupChanged);
     connect(ui->tableHolidays, &QTableWidget::itemSelectionChanged, this, &HolidayCalendarDialog::UpdateButtons);
     connect(ui->tableHolidays, &QTableWidget::cellDoubleClicked, this, &HolidayCalendarDialog::OnEditHoliday);

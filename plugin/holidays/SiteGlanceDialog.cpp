@@ -33,6 +33,12 @@ SiteGlanceDialog::SiteGlanceDialog(const QTimeZone& zone, QWidget* parent)
     ui->tableSchemes->verticalHeader()->hide();
     ui->tableSchemes->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     ui->tableSchemes->horizontalHeader()->setDefaultSectionSize(160);
+    // Door names carry their controller ("Lobby Controller › Main Entrance"): the
+    // widest column; the state is one word.
+    ui->tableSchemes->setColumnWidth(0, 300);
+    ui->tableSchemes->setColumnWidth(1, 180);
+    ui->tableSchemes->setColumnWidth(2, 90);
+    ui->tableSchemes->setColumnWidth(3, 140);
 
     connect(ui->editAt, &QDateTimeEdit::dateTimeChanged, this, &SiteGlanceDialog::OnMomentEdited);
     connect(ui->btnNow, &QPushButton::clicked, this, &SiteGlanceDialog::OnNow);

@@ -20,11 +20,6 @@ QString StoreErrorText(int iCode)
     return QString::fromUtf8(sqlite3_errstr(iCode));
 }
 
-bool PeriodAccepted(int64_t begin, int64_t end)
-{
-    return begin >= AlarmDefenceTime::FirstSecond && end <= AlarmDefenceTime::LastSecond && begin < end;
-}
-
 }  // namespace
 
 // ---- reads -----------------------------------------------------------------
@@ -76,25 +71,10 @@ bool AlarmSchemeDatabaseParser::ReadPlans(SchemeHolidayPlans& plans)
     SqliteStatement statement = Cached(kSelectBars);
     if (!statement.IsValid())
         return false;
-    AlarmSchemeKey lastKey;
-    int64_t lastPosition = -1;
-    while (statement.Next()) {
-        const AlarmSchemeKey key(statement.Text(0), statement.Int(1));
-        const int64_t position = statement.Int64(2);
-        HolidayBars& bars = plans[key];
-        if (key != lastKey || position != lastPosition || bars.isEmpty()) {
-            bars.append(HolidayBar{statement.Int(3), {}});
-            lastKey = key;
-            lastPosition = position;
-        }
-        if (statement.IsNull(4) || statement.IsNull(5))
-            continue;
-        const int64_t begin = statement.Int64(4);
-        const int64_t end = statement.Int64(5);
-        AlarmDefenceTime_t& periods = bars.last().periods;
-        if (PeriodAccepted(begin, end) && periods.size() < AlarmDefenceTime::MaxPeriodsPerDay)
-            periods.append(qMakePair(int(begin), int(end)));
-    }
+    BarAssembler bars(plans);
+    while (statement.Next())
+        bars.Add(AlarmSchemeKey(statement.Text(0), statement.Int(1)), statement.Int64(2), statement.Int(3),
+                 !statement.IsNull(4) && !statement.IsNull(5), statement.Int64(4), statement.Int64(5));
     return ReadToEnd(statement);
 }
 

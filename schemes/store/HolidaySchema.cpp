@@ -36,4 +36,22 @@ const char* const kInsertBarPeriod =
 const char* const kInsertEmptyBar =
     "insert into SchemeHolidayBar(AlarmUniqueID, Position, GroupID, Begin, End) values(?1, ?2, ?3, null, null);";
 
+void BarAssembler::Add(const AlarmSchemeKey& key, int64_t position, int32_t groupId, bool hasPeriod, int64_t begin,
+                       int64_t end)
+{
+    HolidayBars& bars = m_plans[key];
+    if (key != m_lastKey || position != m_lastPosition || bars.isEmpty()) {
+        bars.append(HolidayBar{groupId, {}});
+        m_lastKey = key;
+        m_lastPosition = position;
+    }
+    if (!hasPeriod)
+        return;
+    AlarmDefenceTime_t& periods = bars.last().periods;
+    const bool accepted =
+        begin >= AlarmDefenceTime::FirstSecond && end <= AlarmDefenceTime::LastSecond && begin < end;
+    if (accepted && periods.size() < AlarmDefenceTime::MaxPeriodsPerDay)
+        periods.append(qMakePair(int(begin), int(end)));
+}
+
 }  // namespace HolidaySchema

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <AlarmScheme/HolidayCalendar.h>
+
 #include <QStringList>
+
+#include <cstdint>
 
 // The holiday calendar's SQL, in tables added beside the scheme tables: readers
 // that know only the scheme tables read the file as before (a scheme's week is
@@ -33,5 +37,22 @@ extern const char* const kDeleteBars;
 extern const char* const kInsertBarPeriod;
 // A bar without periods: not armed on its group's dates.
 extern const char* const kInsertEmptyBar;
+
+// Puts the schemes' bars back together from their rows, read in the order of
+// kSelectBars (scheme, position, begin): a row without a period is a bar that
+// arms nothing; periods that break the rules of a day (a damaged store) are
+// left out, not guessed at. Both stores read their rows through it.
+class BarAssembler
+{
+public:
+    explicit BarAssembler(SchemeHolidayPlans& plans) : m_plans(plans) {}
+    void Add(const AlarmSchemeKey& key, int64_t position, int32_t groupId, bool hasPeriod, int64_t begin,
+             int64_t end);
+
+private:
+    SchemeHolidayPlans& m_plans;
+    AlarmSchemeKey m_lastKey;
+    int64_t m_lastPosition = -1;
+};
 
 }  // namespace HolidaySchema

@@ -40,6 +40,15 @@ const char* const kCreate[] = {
     "create index if not exists SchemeAudit_Key on SchemeAudit(strEventSource, AlarmType)",
     "create index if not exists SchemeAudit_Revision on SchemeAudit(Revision)",
     "create table if not exists WeekTemplate(id bigserial primary key not null, Name text not null unique, Week text not null)",
+    // The holiday calendar and the schemes' holiday bars, as in the SQLite store:
+    // dates as "yyyy-MM-dd" texts, so that a report reads them the same on both.
+    "create table if not exists HolidayGroup(GroupID bigint primary key not null, Name text not null, Position integer not null)",
+    "create table if not exists Holiday(id bigserial primary key not null, GroupID bigint not null, Position integer not null, Name text not null, FirstDate text not null, LastDate text not null, EveryYear smallint not null, foreign key(GroupID) references HolidayGroup(GroupID) on delete cascade)",
+    "create index if not exists Holiday_Group on Holiday(GroupID)",
+    "create table if not exists HolidayCalendarInfo(id bigint primary key not null check(id = 1), Revision bigint not null, NextGroupID bigint not null)",
+    "insert into HolidayCalendarInfo(id, Revision, NextGroupID) select 1, 0, 1 where not exists(select * from HolidayCalendarInfo)",
+    "create table if not exists SchemeHolidayBar(id bigserial primary key not null, AlarmUniqueID bigint not null, Position integer not null, GroupID bigint not null, Begin integer, \"End\" integer, " SCHEME_KEY_FK ")",
+    "create index if not exists SchemeHolidayBar_Scheme on SchemeHolidayBar(AlarmUniqueID)",
 };
 
 #undef SCHEME_KEY_FK
@@ -174,6 +183,35 @@ const char* const kWeekTemplateNamed = "select id from WeekTemplate where Name =
 const char* const kInsertWeekTemplate = "insert into WeekTemplate(Name, Week) values($1, $2) returning id";
 const char* const kUpdateWeekTemplate = "update WeekTemplate set Name = $2, Week = $3 where id = $1::bigint";
 const char* const kDeleteWeekTemplate = "delete from WeekTemplate where id = $1::bigint";
+
+const char* const kSelectCalendarInfo = "select Revision, NextGroupID from HolidayCalendarInfo where id = 1";
+const char* const kSelectHolidayGroups = "select GroupID, Name from HolidayGroup order by Position, GroupID";
+const char* const kSelectHolidays =
+    "select GroupID, Name, FirstDate, LastDate, EveryYear from Holiday order by GroupID, Position, id";
+const char* const kDeleteHolidays = "delete from Holiday";
+const char* const kDeleteHolidayGroups = "delete from HolidayGroup";
+const char* const kInsertHolidayGroups =
+    "insert into HolidayGroup(GroupID, Name, Position) select * from unnest($1::bigint[], $2::text[], $3::int[])";
+const char* const kInsertHolidays =
+    "insert into Holiday(GroupID, Position, Name, FirstDate, LastDate, EveryYear)"
+    " select * from unnest($1::bigint[], $2::int[], $3::text[], $4::text[], $5::text[], $6::smallint[])";
+const char* const kSetCalendarInfo =
+    "insert into HolidayCalendarInfo(id, Revision, NextGroupID) values(1, $1::bigint, $2::bigint)"
+    " on conflict(id) do update set Revision = excluded.Revision, NextGroupID = excluded.NextGroupID";
+// Nulls last in PostgreSQL, first in SQLite: either way a bar without periods
+// has one row, so the order of a bar's rows is the same.
+const char* const kSelectBars =
+    "select u.strEventSource, u.AlarmType, b.Position, b.GroupID, b.Begin, b.\"End\" from SchemeHolidayBar b"
+    " join AlarmUniqueID u on u.AlarmUniqueID = b.AlarmUniqueID where u.strEventSource is not null"
+    " and ($1::text[] is null or (u.strEventSource, u.AlarmType) in (select * from unnest($1::text[], $2::int[])))"
+    " order by b.AlarmUniqueID, b.Position, b.Begin, b.id";
+const char* const kDeleteBars = "delete from SchemeHolidayBar where AlarmUniqueID = any($1::bigint[])";
+const char* const kInsertBarPeriods =
+    "insert into SchemeHolidayBar(AlarmUniqueID, Position, GroupID, Begin, \"End\")"
+    " select * from unnest($1::bigint[], $2::int[], $3::bigint[], $4::int[], $5::int[])";
+const char* const kInsertEmptyBars =
+    "insert into SchemeHolidayBar(AlarmUniqueID, Position, GroupID)"
+    " select * from unnest($1::bigint[], $2::int[], $3::bigint[])";
 
 QByteArray SelectAuditSql(const SchemeAuditQuery& query)
 {

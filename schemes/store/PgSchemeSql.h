@@ -78,6 +78,21 @@ extern const char* const kInsertWeekTemplate;  // $1 name, $2 week (JSON); retur
 extern const char* const kUpdateWeekTemplate;  // $1 id, $2 name, $3 week
 extern const char* const kDeleteWeekTemplate;  // $1 id
 
+// The holiday calendar and the schemes' holiday bars, in the added tables of
+// the SQLite store.
+extern const char* const kSelectCalendarInfo;   // Revision, NextGroupID
+extern const char* const kSelectHolidayGroups;
+extern const char* const kSelectHolidays;
+extern const char* const kDeleteHolidays;
+extern const char* const kDeleteHolidayGroups;
+extern const char* const kInsertHolidayGroups;  // GroupID, Name, Position
+extern const char* const kInsertHolidays;       // GroupID, Position, Name, FirstDate, LastDate, EveryYear
+extern const char* const kSetCalendarInfo;      // $1 revision, $2 next group id
+extern const char* const kSelectBars;           // $1 text[], $2 int[] keys, or NULL for all
+extern const char* const kDeleteBars;           // $1 bigint[] ids
+extern const char* const kInsertBarPeriods;     // id, Position, GroupID, Begin, End
+extern const char* const kInsertEmptyBars;      // id, Position, GroupID
+
 // The audit entries a query asks for, newest first; parameters $1... in the
 // order: sources (text[]), prefix, type, operator, from, to (milliseconds since
 // 1970, UTC), limit; filters not set take none.

@@ -100,7 +100,9 @@ bool PgSchemeStore::Prepare()
     const char* const whole =
         "select to_regclass('alarmuniqueid') is not null and to_regclass('alarmdefencetimeinfo') is not null"
         " and to_regclass('schemerevision') is not null and to_regclass('schemeaudit') is not null"
-        " and to_regclass('weektemplate') is not null";
+        " and to_regclass('weektemplate') is not null and to_regclass('holidaygroup') is not null"
+        " and to_regclass('holiday') is not null and to_regclass('holidaycalendarinfo') is not null"
+        " and to_regclass('schemeholidaybar') is not null";
     PgResult made = m_db.Exec(whole);
     if (!made.Ok())
         return StatementFailed(made.SqlState());
@@ -282,9 +284,16 @@ int PgSchemeStore::LoadAlarmSchemes(AlarmSchemeMap* map)
 
 int PgSchemeStore::ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* changes)
 {
+    return ReadChanges(sinceRevision, changes, nullptr);
+}
+
+int PgSchemeStore::ReadChanges(int64_t sinceRevision, StoredSchemes* changes, SchemeHolidayPlans* plans)
+{
     if (!changes)
         return -1;
     *changes = StoredSchemes();
+    if (plans)
+        plans->clear();
     changes->storeRevision = sinceRevision;
     // Asked often and in the background: never waits for a server that is away.
     if (!EnsureOpen(false)) {
@@ -301,12 +310,19 @@ int PgSchemeStore::ReadSchemeChanges(int64_t sinceRevision, StoredSchemes* chang
         const PgParams since{QByteArray::number(qlonglong(qMax<int64_t>(sinceRevision, 0)))};
         bOk = transaction.Ok() && ReadRevisions(kSelectRevisionsSince, since, revisions) &&
               (revisions.isEmpty() || ReadRecordsOf(revisions.keys(), records)) &&
-              (revisions.isEmpty() || ReadAuthors(qMax<int64_t>(sinceRevision, 0), authors)) &&
-              transaction.Commit();
+              (revisions.isEmpty() || ReadAuthors(qMax<int64_t>(sinceRevision, 0), authors));
+        if (bOk && plans && !revisions.isEmpty()) {
+            const QList<AlarmSchemeKey> keys = revisions.keys();
+            bOk = ReadPlans(&keys, *plans);
+        }
+        bOk = bOk && transaction.Commit();
     }
     DrainNotifications();
-    if (!bOk)
+    if (!bOk) {
+        if (plans)
+            plans->clear();
         return -1;
+    }
     for (auto it = revisions.cbegin(); it != revisions.cend(); ++it) {
         changes->schemes.insert(it.key(), StoredScheme{records.value(it.key()), it.value()});
         changes->storeRevision = qMax(changes->storeRevision, it.value());

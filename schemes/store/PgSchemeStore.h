@@ -1,6 +1,7 @@
 #pragma once
 
 #include <AlarmScheme/AlarmInfo.h>
+#include <AlarmScheme/HolidayCalendar.h>
 #include <AlarmScheme/SchemeAudit.h>
 #include <AlarmScheme/SchemeStoreWatcher.h>
 #include <AlarmScheme/StoredSchemes.h>
@@ -66,6 +67,18 @@ public:
     int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result);
     int ReadSchemeAudit(const SchemeAuditQuery& query, QVector<SchemeAuditEntry>* entries);
 
+    // The holiday calendar and the schemes' holiday bars (IHolidayCalendarStore's
+    // contract, PgSchemeStoreHolidays.cpp): the calendar saved whole in one
+    // transaction under the write lock; bars written with their schemes, in the
+    // scheme save's transaction and under its revisions, conflicts and audit.
+    int LoadHolidayCalendar(HolidayCalendar* calendar);
+    int SaveHolidayCalendar(const HolidayCalendar& calendar, HolidayCalendarSaveResult* result);
+    int LoadHolidayPlans(SchemeHolidayPlans* plans);
+    int LoadStoredSchemesWithPlans(StoredSchemes* stored, SchemeHolidayPlans* plans);
+    int ReadSchemeChangesWithPlans(int64_t sinceRevision, StoredSchemes* changes, SchemeHolidayPlans* plans);
+    int SaveSchemeChangesWithPlans(const SchemeSaveRequest& request, const SchemeHolidayPlans& plans,
+                                   SchemeSaveResult* result);
+
     // Week templates, shared by the site like its schemes (IWeekTemplateStore's
     // contract): kWeekTemplateNameTaken for a name another template has.
     static constexpr int kWeekTemplateNameTaken = -2;
@@ -109,6 +122,11 @@ private:
     // lost connection; false.
     bool StatementFailed(const QByteArray& sqlState = QByteArray());
 
+    // The operations with bars (plans) or without (null).
+    int LoadStored(StoredSchemes* stored, SchemeHolidayPlans* plans);
+    int ReadChanges(int64_t sinceRevision, StoredSchemes* changes, SchemeHolidayPlans* plans);
+    int SaveSchemes(const SchemeSaveRequest& request, const SchemeHolidayPlans* plans, SchemeSaveResult* result);
+
     // Reading (PgSchemeStoreLoad.cpp).
     bool ReadKeys(const char* sql, const PgParams& params, Loaded& loaded);
     bool ReadParts(const QByteArray& ids, Loaded& loaded);
@@ -118,7 +136,9 @@ private:
 
     // Writing (PgSchemeStoreSave.cpp), inside a write transaction.
     static PgParams KeyArrays(const QList<AlarmSchemeKey>& keys);
-    bool WriteSchemes(const QVector<QPair<AlarmSchemeKey, SchemeRecord>>& writes);
+    // plans: the bars of the schemes written that it lists (null: bars stay).
+    bool WriteSchemes(const QVector<QPair<AlarmSchemeKey, SchemeRecord>>& writes,
+                      const SchemeHolidayPlans* plans = nullptr);
     bool InsertRows(const Batch& batch);
     bool NamesToIds(const char* ensure, const char* select, const QStringList& names,
                     QHash<QString, int64_t>& ids);
@@ -127,6 +147,12 @@ private:
     bool FinishSave(int64_t revision, const QVector<Change>& changes, const SchemeAuthor& author,
                     const QString& origin);
     bool NextRevision(int64_t& revision);
+
+    // The holiday tables (PgSchemeStoreHolidays.cpp), inside a transaction.
+    bool ReadCalendar(HolidayCalendar& calendar, int64_t* nextGroupId);
+    // The bars of keys (all when null), by scheme key.
+    bool ReadPlans(const QList<AlarmSchemeKey>* keys, SchemeHolidayPlans& plans);
+    bool WriteBars(const QHash<AlarmSchemeKey, int64_t>& idOf, const SchemeHolidayPlans& plans);
 
     Options m_options;
     PgConnection m_db;

@@ -165,9 +165,16 @@ bool PgSchemeStore::ReadAuthors(int64_t since, QMap<int64_t, SchemeAuthor>& auth
 
 int PgSchemeStore::LoadStoredSchemes(StoredSchemes* stored)
 {
+    return LoadStored(stored, nullptr);
+}
+
+int PgSchemeStore::LoadStored(StoredSchemes* stored, SchemeHolidayPlans* plans)
+{
     if (!stored)
         return -1;
     *stored = StoredSchemes();
+    if (plans)
+        plans->clear();
     if (!EnsureOpen(true))
         return -1;
     Loaded loaded;
@@ -178,11 +185,14 @@ int PgSchemeStore::LoadStoredSchemes(StoredSchemes* stored)
         Transaction transaction(*this, false);
         bOk = transaction.Ok() && ReadKeys(kSelectKeys, {QByteArray()}, loaded) &&
               ReadParts(QByteArray(), loaded) && ReadRevisions(kSelectRevisions, {}, revisions) &&
-              transaction.Commit();
+              (!plans || ReadPlans(nullptr, *plans)) && transaction.Commit();
     }
     DrainNotifications();
-    if (!bOk)
+    if (!bOk) {
+        if (plans)
+            plans->clear();
         return -1;
+    }
     for (auto it = loaded.records.cbegin(); it != loaded.records.cend(); ++it)
         stored->schemes.insert(it.key(),
                                StoredScheme{std::make_shared<AlarmInfo>(it.value()), revisions.value(it.key())});

@@ -102,7 +102,8 @@ bool PgSchemeStore::NamesToIds(const char* ensure, const char* select, const QSt
     return true;
 }
 
-bool PgSchemeStore::WriteSchemes(const QVector<QPair<AlarmSchemeKey, SchemeRecord>>& writes)
+bool PgSchemeStore::WriteSchemes(const QVector<QPair<AlarmSchemeKey, SchemeRecord>>& writes,
+                                 const SchemeHolidayPlans* plans)
 {
     QList<AlarmSchemeKey> removed;
     QList<AlarmSchemeKey> kept;
@@ -183,7 +184,7 @@ bool PgSchemeStore::WriteSchemes(const QVector<QPair<AlarmSchemeKey, SchemeRecor
             for (const QPair<int, int>& period : info.defenceTimes[size_t(day)])
                 Batch::Add(batch.defence, {id, day + 1, period.first, period.second});
     }
-    return InsertRows(batch);
+    return InsertRows(batch) && (!plans || WriteBars(idOf, *plans));
 }
 
 bool PgSchemeStore::InsertRows(const Batch& batch)
@@ -301,6 +302,12 @@ int PgSchemeStore::SaveAlarmSchemes(const AlarmSchemeMap& map)
 
 int PgSchemeStore::SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result)
 {
+    return SaveSchemes(request, nullptr, result);
+}
+
+int PgSchemeStore::SaveSchemes(const SchemeSaveRequest& request, const SchemeHolidayPlans* plans,
+                               SchemeSaveResult* result)
+{
     if (!result)
         return SchemeSaveFailed;
     *result = SchemeSaveResult();
@@ -348,7 +355,7 @@ int PgSchemeStore::SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSav
     }
     const QString origin =
         request.origin.isEmpty() ? QString::fromLatin1(SchemeAuditOrigin::Page) : request.origin;
-    if (!WriteSchemes(writes) ||
+    if (!WriteSchemes(writes, plans) ||
         (!changes.isEmpty() &&
          !FinishSave(revision, changes, SchemeAuthor{request.operatorName, request.workstation}, origin)) ||
         !transaction.Commit())

@@ -57,6 +57,38 @@ SchemeStoreWatcher* PostgresAlarmSchemeStore::Watcher()
     return m_store.Watcher();
 }
 
+int PostgresAlarmSchemeStore::LoadHolidayCalendar(HolidayCalendar* calendar)
+{
+    return m_store.LoadHolidayCalendar(calendar);
+}
+
+int PostgresAlarmSchemeStore::SaveHolidayCalendar(const HolidayCalendar& calendar, HolidayCalendarSaveResult* result)
+{
+    return m_store.SaveHolidayCalendar(calendar, result);
+}
+
+int PostgresAlarmSchemeStore::LoadHolidayPlans(SchemeHolidayPlans* plans)
+{
+    return m_store.LoadHolidayPlans(plans);
+}
+
+int PostgresAlarmSchemeStore::LoadStoredSchemesWithPlans(StoredSchemes* stored, SchemeHolidayPlans* plans)
+{
+    return m_store.LoadStoredSchemesWithPlans(stored, plans);
+}
+
+int PostgresAlarmSchemeStore::ReadSchemeChangesWithPlans(int64_t sinceRevision, StoredSchemes* changes,
+                                                         SchemeHolidayPlans* plans)
+{
+    return m_store.ReadSchemeChangesWithPlans(sinceRevision, changes, plans);
+}
+
+int PostgresAlarmSchemeStore::SaveSchemeChangesWithPlans(const SchemeSaveRequest& request,
+                                                         const SchemeHolidayPlans& plans, SchemeSaveResult* result)
+{
+    return m_store.SaveSchemeChangesWithPlans(request, plans, result);
+}
+
 int PostgresAlarmSchemeStore::LoadWeekTemplates(QList<WeekTemplate>* templates)
 {
     return m_store.LoadWeekTemplates(templates);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Ostrel/IAlarmSchemeStore.h>
+#include <Ostrel/IHolidayCalendarStore.h>
 #include <Ostrel/IWeekTemplateStore.h>
 #include <Ostrel/OstrelGlobal.h>
 
@@ -8,7 +9,9 @@
 
 // The scheme manager's store on a shared PostgreSQL database: tamsic_core's
 // PgSchemeStore behind the sdk's store interface.
-class OSTREL_EXPORT PostgresAlarmSchemeStore final : public IAlarmSchemeStore, public IWeekTemplateStore
+class OSTREL_EXPORT PostgresAlarmSchemeStore final : public IAlarmSchemeStore,
+                                                  public IHolidayCalendarStore,
+                                                  public IWeekTemplateStore
 {
 public:
     PostgresAlarmSchemeStore(const QString& strConnection, const QString& strPassword, bool bListen);
@@ -21,6 +24,15 @@ public:
     int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result) override;
     int ReadSchemeAudit(const SchemeAuditQuery& query, QVector<SchemeAuditEntry>* entries) override;
     SchemeStoreWatcher* Watcher() override;
+
+    int LoadHolidayCalendar(HolidayCalendar* calendar) override;
+    int SaveHolidayCalendar(const HolidayCalendar& calendar, HolidayCalendarSaveResult* result) override;
+    int LoadHolidayPlans(SchemeHolidayPlans* plans) override;
+    int LoadStoredSchemesWithPlans(StoredSchemes* stored, SchemeHolidayPlans* plans) override;
+    int ReadSchemeChangesWithPlans(int64_t sinceRevision, StoredSchemes* changes,
+                                   SchemeHolidayPlans* plans) override;
+    int SaveSchemeChangesWithPlans(const SchemeSaveRequest& request, const SchemeHolidayPlans& plans,
+                                   SchemeSaveResult* result) override;
 
     int LoadWeekTemplates(QList<WeekTemplate>* templates) override;
     int SaveWeekTemplate(const WeekTemplate& weekTemplate, int64_t* id) override;

@@ -11,5 +11,8 @@ int RunImport(Tool& tool, const QStringList& args);
 int RunMigrate(Tool& tool, const QStringList& args);
 int RunHistory(Tool& tool, const QStringList& args);
 int RunPassword(Tool& tool, const QStringList& args);
+int RunArmedAt(Tool& tool, const QStringList& args);
+// holidays import FILE.ics ..., holidays list.
+int RunHolidays(Tool& tool, const QStringList& args);
 
 }  // namespace kovara::schemes_tool

@@ -5,6 +5,9 @@
 //   kovara-schemes migrate  --from STORE --to STORE [--force]  one store into another
 //   kovara-schemes history  [filters] [--csv]                  the audit trail
 //   kovara-schemes password [--clear]                          the database password, in the keyring
+//   kovara-schemes armed-at <yyyy-MM-ddTHH:mm> [--tz ZONE]      which schemes are armed then, until when
+//   kovara-schemes holidays import FILE.ics [--group NAME] [--apply]
+//   kovara-schemes holidays list                               the site's holiday calendar
 //
 // Every command works on the store the client of the application folder uses (run
 // it in that folder, or give --app DIR), or on --store sqlite:PATH or
@@ -31,6 +34,8 @@ const Command kCommands[] = {
     {"migrate", RunMigrate, "copies one store into another (--from STORE --to STORE)"},
     {"history", RunHistory, "the audit trail: who changed which scheme, when, and what"},
     {"password", RunPassword, "keeps the shared store's database password in the keyring"},
+    {"armed-at", RunArmedAt, "which schemes are armed at a local date and time, and until when"},
+    {"holidays", RunHolidays, "the site's holiday calendar: holidays list, holidays import FILE.ics"},
 };
 
 void PrintUsage(QTextStream& stream)

@@ -264,3 +264,9 @@ void QAlarmDefenceTimeEditor::PlaceRuler()
                          QAlarmDayItem::RulerHeight);
     m_ruler->update();
 }
+
+void QAlarmDefenceTimeEditor::SetArmedNowText(const QString& text)
+{
+    ui->lblArmedNow->setText(text);
+    ui->lblArmedNow->setVisible(!text.isEmpty());
+}

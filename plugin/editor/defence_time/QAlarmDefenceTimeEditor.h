@@ -36,6 +36,9 @@ public:
     QAlarmDayItem* Ruler() const { return m_ruler; }
     // Greys the week while the event is disarmed (it stays editable).
     void SetArmed(bool bArmed);
+    // The line under the week that says whether the event is armed now and
+    // until when ("Armed now, until 18:00"); empty hides it.
+    void SetArmedNowText(const QString& text);
     // The whole week to and from the clipboard, as the week title's menu does.
     void CopyWeek();
     void PasteWeek();

@@ -143,6 +143,7 @@ private slots:
     void groupSwitchStoresUnderThePreviousKey();
     void deviceScopedTypeSharedByEveryDoor();
     void marksShowArmedEvents();
+    void armedNowLineFollowsTheSchemeAndTheCalendar();
 
     void copyTo_data();
     void copyTo();
@@ -533,6 +534,46 @@ void tst_ACSEventSchemeEditor::marksShowArmedEvents()
     QVERIFY(tree->itemWidget(input, 1)->findChild<QLabel*>()->isVisible());
     QTest::mouseClick(OpenSwitch(), Qt::LeftButton);
     QVERIFY(!tree->itemWidget(input, 1)->findChild<QLabel*>()->isVisible());
+}
+
+void tst_ACSEventSchemeEditor::armedNowLineFollowsTheSchemeAndTheCalendar()
+{
+    const auto line = [this] { return m_page->findChild<QLabel*>(QStringLiteral("lblArmedNow"))->text(); };
+    QVERIFY(Show(QStringLiteral("Main Entrance:11")));
+    QCOMPARE(line(), QStringLiteral("Not armed: the event is switched off"));
+    QVERIFY(Arm(QStringLiteral("Main Entrance:11")));
+    QCOMPARE(line(), QStringLiteral("Armed at all times"));
+
+    // A holiday today whose plan arms nothing: the line says which plan rules.
+    m_page.reset();
+    FlushDeletes();
+    AlarmSchemeManager::ReleaseInstance();
+    const AlarmSchemeKey key(kMainEntrance, 11);
+    {
+        AlarmSchemeDatabaseParser store(DbPath());
+        const QDate today = QDate::currentDate();
+        HolidayCalendar calendar;
+        calendar.groups.append(HolidayGroup{0, QStringLiteral("Site days"),
+                                            {Holiday{QStringLiteral("Inspection"), today, today, false}}});
+        HolidayCalendarSaveResult savedCalendar;
+        QCOMPARE(store.SaveHolidayCalendar(calendar, &savedCalendar), int(SchemeSaveDone));
+        AlarmInfo armed;
+        armed.bOpen = true;
+        SchemeSaveRequest request;
+        request.writes.append(SchemeWrite{key, std::make_shared<AlarmInfo>(armed), 0});
+        SchemeHolidayPlans plans;
+        plans[key] = HolidayBars{HolidayBar{savedCalendar.stored.groups.at(0).iId, {}}};
+        SchemeSaveResult saved;
+        QCOMPARE(store.SaveSchemeChangesWithPlans(request, plans, &saved), int(SchemeSaveDone));
+    }
+    m_page = std::make_unique<ACSEventSchemeEditor>();
+    m_driver.SetPage(m_page.get());
+    m_page->Init(nullptr);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(Show(QStringLiteral("Main Entrance:11")));
+    QVERIFY2(line().startsWith(QStringLiteral("Not armed until ")), qPrintable(line()));
+    QVERIFY2(line().endsWith(QStringLiteral("(holiday plan: Inspection)")), qPrintable(line()));
 }
 
 // --- Copy, save, removal ---------------------------------------------------------------------

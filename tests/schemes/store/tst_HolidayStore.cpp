@@ -1,6 +1,9 @@
-// The store's holiday calendar and holiday bars: what a new process reads back,
-// what a reader of the scheme tables alone still sees, and two writers.
+// The stores' holiday calendar and holiday bars: what a new process reads back,
+// what a reader of the scheme tables alone still sees, and two writers. The
+// cases that hold for both stores run on each, SQLite and PostgreSQL.
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
+#include "schemes/store/PgSchemeStore.h"
+#include "tests/support/PostgresServer.h"
 #include "tests/support/RawDatabase.h"
 #include "tests/support/ScheduleFixture.h"
 
@@ -13,6 +16,7 @@
 #include <memory>
 
 using namespace ScheduleFixture;
+using kovara::test::PostgresServer;
 
 namespace {
 
@@ -70,13 +74,78 @@ QStringList Dump(const HolidayCalendar& calendar, const SchemeHolidayPlans& plan
     return lines;
 }
 
-// The second process: opens the store afresh and prints what it reads.
-int RunReader(const QString& path)
+enum class Backend { Sqlite, Postgres };
+
+// What both stores offer, so that a case reads the same on either.
+class Store
 {
-    AlarmSchemeDatabaseParser store(path);
+public:
+    virtual ~Store() = default;
+    virtual int LoadHolidayCalendar(HolidayCalendar* calendar) = 0;
+    virtual int SaveHolidayCalendar(const HolidayCalendar& calendar, HolidayCalendarSaveResult* result) = 0;
+    virtual int LoadHolidayPlans(SchemeHolidayPlans* plans) = 0;
+    virtual int LoadStoredSchemesWithPlans(StoredSchemes* stored, SchemeHolidayPlans* plans) = 0;
+    virtual int ReadSchemeChangesWithPlans(int64_t since, StoredSchemes* changes, SchemeHolidayPlans* plans) = 0;
+    virtual int SaveSchemeChangesWithPlans(const SchemeSaveRequest& request, const SchemeHolidayPlans& plans,
+                                           SchemeSaveResult* result) = 0;
+    virtual int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result) = 0;
+    virtual int LoadAlarmSchemes(AlarmSchemeMap* map) = 0;
+};
+
+template <class T>
+class StoreOf final : public Store
+{
+public:
+    template <class... Args>
+    explicit StoreOf(Args&&... args) : m_store(std::forward<Args>(args)...)
+    {
+    }
+    int LoadHolidayCalendar(HolidayCalendar* calendar) override { return m_store.LoadHolidayCalendar(calendar); }
+    int SaveHolidayCalendar(const HolidayCalendar& calendar, HolidayCalendarSaveResult* result) override
+    {
+        return m_store.SaveHolidayCalendar(calendar, result);
+    }
+    int LoadHolidayPlans(SchemeHolidayPlans* plans) override { return m_store.LoadHolidayPlans(plans); }
+    int LoadStoredSchemesWithPlans(StoredSchemes* stored, SchemeHolidayPlans* plans) override
+    {
+        return m_store.LoadStoredSchemesWithPlans(stored, plans);
+    }
+    int ReadSchemeChangesWithPlans(int64_t since, StoredSchemes* changes, SchemeHolidayPlans* plans) override
+    {
+        return m_store.ReadSchemeChangesWithPlans(since, changes, plans);
+    }
+    int SaveSchemeChangesWithPlans(const SchemeSaveRequest& request, const SchemeHolidayPlans& plans,
+                                   SchemeSaveResult* result) override
+    {
+        return m_store.SaveSchemeChangesWithPlans(request, plans, result);
+    }
+    int SaveSchemeChanges(const SchemeSaveRequest& request, SchemeSaveResult* result) override
+    {
+        return m_store.SaveSchemeChanges(request, result);
+    }
+    int LoadAlarmSchemes(AlarmSchemeMap* map) override { return m_store.LoadAlarmSchemes(map); }
+
+private:
+    T m_store;
+};
+
+// A store of the backend at location (a file, or a connection string).
+std::unique_ptr<Store> OpenStore(Backend backend, const QString& location)
+{
+    if (backend == Backend::Sqlite)
+        return std::make_unique<StoreOf<AlarmSchemeDatabaseParser>>(location);
+    PgSchemeStore::Options options;
+    options.bListen = false;
+    return std::make_unique<StoreOf<PgSchemeStore>>(location, QString(), options);
+}
+
+// The second process: opens the store afresh and prints what it reads.
+int RunReader(Backend backend, const QString& location)
+{
+    const auto store = OpenStore(backend, location);
     HolidayCalendar calendar;
     SchemeHolidayPlans plans;
-    if (store.LoadHolidayCalendar(&calendar) != 0 || store.LoadHolidayPlans(&plans) != 0)
+    if (store->LoadHolidayCalendar(&calendar) != 0 || store->LoadHolidayPlans(&plans) != 0)
         return 2;
     QTextStream(stdout) << Dump(calendar, plans).join(QLatin1Char('\n')) << '\n';
     return 0;
@@ -84,31 +153,103 @@ int RunReader(const QString& path)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Backend)
+
 class TestHolidayStore : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
+    void roundTripInANewProcess_data() { Backends(); }
     void roundTripInANewProcess();
     void oldReaderSeesTheWeekUnchanged();
     void addedTablesOnly();
+    void calendarSaveRefusesAnotherWritersRevision_data() { Backends(); }
     void calendarSaveRefusesAnotherWritersRevision();
+    void groupIdsAreNeverReused_data() { Backends(); }
     void groupIdsAreNeverReused();
+    void barsTravelWithTheirSchemesRevision_data() { Backends(); }
     void barsTravelWithTheirSchemesRevision();
     void refusedRequestsWriteNothing_data();
     void refusedRequestsWriteNothing();
+    void removingASchemeRemovesItsBars_data() { Backends(); }
     void removingASchemeRemovesItsBars();
+    void damagedRowsAreLeftOut_data() { Backends(); }
     void damagedRowsAreLeftOut();
 
 private:
+    // The backend column of a case's table: one row per store.
+    static void Backends();
+    // The store of this case (a file, or a fresh database); a case on
+    // PostgreSQL is skipped when no server can be made here.
+    bool UseBackend(Backend backend);
+    std::unique_ptr<Store> Open() const { return OpenStore(m_backend, m_location); }
+    // Runs raw SQL on the case's store, behind the store's back.
+    bool ExecRaw(const QStringList& statements);
     QString dbPath() const { return m_dir->filePath(QStringLiteral("AlarmScheme.db")); }
-    HolidayCalendar SavedCalendar(AlarmSchemeDatabaseParser& store);
+    HolidayCalendar SavedCalendar(Store& store);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    PostgresServer m_server;
+    QString m_serverMissing;
+    int m_iDatabases = 0;
+    Backend m_backend = Backend::Sqlite;
+    QString m_location;
+    QString m_database;
 };
+
+#define USE_BACKEND()                                 \
+    do {                                              \
+        QFETCH(Backend, backend);                     \
+        if (!UseBackend(backend))                     \
+            QSKIP(qPrintable(m_serverMissing));       \
+    } while (false)
+
+void TestHolidayStore::initTestCase()
+{
+    m_serverMissing = PostgresServer::MissingReason();
+    QString error;
+    if (m_serverMissing.isEmpty() && !m_server.Start(&error))
+        QFAIL(qPrintable(error));
+}
+
+void TestHolidayStore::Backends()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::newRow("sqlite") << Backend::Sqlite;
+    QTest::newRow("postgresql") << Backend::Postgres;
+}
+
+bool TestHolidayStore::UseBackend(Backend backend)
+{
+    m_backend = backend;
+    if (backend == Backend::Sqlite) {
+        m_location = dbPath();
+        return true;
+    }
+    if (!m_serverMissing.isEmpty())
+        return false;
+    m_database = QStringLiteral("holidays_%1").arg(++m_iDatabases);
+    m_location = m_server.CreateDatabase(m_database);
+    return true;
+}
+
+bool TestHolidayStore::ExecRaw(const QStringList& statements)
+{
+    if (m_backend == Backend::Postgres) {
+        QString error;
+        const bool ok = m_server.Exec(m_database, statements, &error);
+        if (!ok)
+            qWarning() << error;
+        return ok;
+    }
+    RawDatabase raw(dbPath());
+    return raw.exec(statements.join(QLatin1Char(';')));
+}
 
 void TestHolidayStore::init()
 {
@@ -123,7 +264,7 @@ void TestHolidayStore::cleanup()
     m_dir.reset();
 }
 
-HolidayCalendar TestHolidayStore::SavedCalendar(AlarmSchemeDatabaseParser& store)
+HolidayCalendar TestHolidayStore::SavedCalendar(Store& store)
 {
     HolidayCalendar calendar = SiteCalendar();
     for (HolidayGroup& group : calendar.groups)
@@ -137,9 +278,11 @@ HolidayCalendar TestHolidayStore::SavedCalendar(AlarmSchemeDatabaseParser& store
 
 void TestHolidayStore::roundTripInANewProcess()
 {
+    USE_BACKEND();
     QStringList expected;
     {
-        AlarmSchemeDatabaseParser store(dbPath());
+        const auto opened = Open();
+        Store& store = *opened;
         const HolidayCalendar calendar = SavedCalendar(store);
         QCOMPARE(calendar.revision, int64_t(1));
         QCOMPARE(calendar.groups.size(), 3);
@@ -158,7 +301,9 @@ void TestHolidayStore::roundTripInANewProcess()
     }
     QProcess reader;
     reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kReader), dbPath()});
+    reader.start(QCoreApplication::applicationFilePath(),
+                 {QString::fromLatin1(kReader),
+                  m_backend == Backend::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"), m_location});
     QVERIFY(reader.waitForFinished(30000));
     QCOMPARE(reader.exitCode(), 0);
     const QStringList read = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'),
@@ -172,7 +317,7 @@ void TestHolidayStore::oldReaderSeesTheWeekUnchanged()
     // scheme tables hold the same rows, and the whole-map load reads the week.
     const QString plain = m_dir->filePath(QStringLiteral("plain.db"));
     const auto save = [&](const QString& path, const SchemeHolidayPlans& plans) {
-        AlarmSchemeDatabaseParser store(path);
+        StoreOf<AlarmSchemeDatabaseParser> store(path);
         SavedCalendar(store);
         SchemeSaveResult saved;
         return store.SaveSchemeChangesWithPlans(Writes({{kDoor, Armed(QStringLiteral("office"))},
@@ -221,8 +366,11 @@ void TestHolidayStore::addedTablesOnly()
 
 void TestHolidayStore::calendarSaveRefusesAnotherWritersRevision()
 {
-    AlarmSchemeDatabaseParser first(dbPath());
-    AlarmSchemeDatabaseParser second(dbPath());
+    USE_BACKEND();
+    const auto opened = Open();
+    const auto other2 = Open();
+    Store& first = *opened;
+    Store& second = *other2;
     HolidayCalendar read;
     QCOMPARE(first.LoadHolidayCalendar(&read), 0);
     QCOMPARE(read.revision, int64_t(0));
@@ -248,7 +396,9 @@ void TestHolidayStore::calendarSaveRefusesAnotherWritersRevision()
 
 void TestHolidayStore::groupIdsAreNeverReused()
 {
-    AlarmSchemeDatabaseParser store(dbPath());
+    USE_BACKEND();
+    const auto opened = Open();
+    Store& store = *opened;
     HolidayCalendar calendar = SavedCalendar(store);  // ids 1, 2, 3
     calendar.groups.removeLast();
     calendar.groups.append(HolidayGroup{0, QStringLiteral("Later"), {}});
@@ -267,8 +417,11 @@ void TestHolidayStore::groupIdsAreNeverReused()
 
 void TestHolidayStore::barsTravelWithTheirSchemesRevision()
 {
-    AlarmSchemeDatabaseParser mine(dbPath());
-    AlarmSchemeDatabaseParser theirs(dbPath());
+    USE_BACKEND();
+    const auto myStore = Open();
+    const auto theirStore = Open();
+    Store& mine = *myStore;
+    Store& theirs = *theirStore;
     SavedCalendar(mine);
     SchemeSaveResult saved;
     QCOMPARE(mine.SaveSchemeChanges(Writes({{kDoor, Armed(QStringLiteral("office"))}}), &saved),
@@ -322,21 +475,31 @@ void TestHolidayStore::barsTravelWithTheirSchemesRevision()
 
 void TestHolidayStore::refusedRequestsWriteNothing_data()
 {
+    QTest::addColumn<Backend>("backend");
     QTest::addColumn<QString>("bars");
     QTest::addColumn<bool>("keyWritten");
-    QTest::newRow("bars of a scheme the request does not write") << "1:none" << false;
-    QTest::newRow("seven periods") << "1:01:00-02:00,03:00-04:00,05:00-06:00,07:00-08:00,09:00-10:00,11:00-12:00,"
-                                      "13:00-14:00"
-                                   << true;
-    QTest::newRow("a group twice") << "1:none;1:all" << true;
-    QTest::newRow("periods out of order") << "1:10:00-12:00,08:00-09:00" << true;
+    using Named = QPair<const char*, Backend>;
+    for (const Named& store : {Named("sqlite", Backend::Sqlite), Named("postgresql", Backend::Postgres)}) {
+        const auto row = [&store](const char* name) {
+            return &(QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(store.first), QLatin1String(name))))
+                     << store.second);
+        };
+        *row("bars of a scheme the request does not write") << "1:none" << false;
+        *row("seven periods") << "1:01:00-02:00,03:00-04:00,05:00-06:00,07:00-08:00,09:00-10:00,11:00-12:00,"
+                                 "13:00-14:00"
+                              << true;
+        *row("a group twice") << "1:none;1:all" << true;
+        *row("periods out of order") << "1:10:00-12:00,08:00-09:00" << true;
+    }
 }
 
 void TestHolidayStore::refusedRequestsWriteNothing()
 {
+    USE_BACKEND();
     QFETCH(QString, bars);
     QFETCH(bool, keyWritten);
-    AlarmSchemeDatabaseParser store(dbPath());
+    const auto opened = Open();
+    Store& store = *opened;
     SchemeHolidayPlans plans;
     plans[kDoor] = Bars(bars);
     SchemeSaveResult saved;
@@ -344,6 +507,9 @@ void TestHolidayStore::refusedRequestsWriteNothing()
     QCOMPARE(store.SaveSchemeChangesWithPlans(Writes({{written, Armed(QStringLiteral("office"))}}), plans, &saved),
              int(SchemeSaveFailed));
     QVERIFY(!saved.error.isEmpty());
+    SchemeHolidayPlans stored;
+    QCOMPARE(store.LoadHolidayPlans(&stored), 0);
+    QVERIFY(stored.isEmpty());
     AlarmSchemeMap map;
     QCOMPARE(store.LoadAlarmSchemes(&map), 0);
     QVERIFY(map.isEmpty());
@@ -351,7 +517,9 @@ void TestHolidayStore::refusedRequestsWriteNothing()
 
 void TestHolidayStore::removingASchemeRemovesItsBars()
 {
-    AlarmSchemeDatabaseParser store(dbPath());
+    USE_BACKEND();
+    const auto opened = Open();
+    Store& store = *opened;
     SchemeHolidayPlans plans;
     plans[kDoor] = Bars(QStringLiteral("1:none"));
     plans[kInput] = Bars(QStringLiteral("2:all"));
@@ -360,32 +528,39 @@ void TestHolidayStore::removingASchemeRemovesItsBars()
                  Writes({{kDoor, Armed(QStringLiteral("office"))}, {kInput, Armed(QStringLiteral("office"))}}), plans,
                  &saved),
              int(SchemeSaveDone));
-    QCOMPARE(store.RemoveAlarmSchemes({kDoor}), 0);
     SchemeHolidayPlans left;
-    QCOMPARE(store.LoadHolidayPlans(&left), 0);
-    QCOMPARE(left.keys(), QList<AlarmSchemeKey>{kInput});
+    if (m_backend == Backend::Sqlite) {
+        // The embedded store's removal of whole keys (the old page's) takes them too.
+        AlarmSchemeDatabaseParser sqlite(dbPath());
+        QCOMPARE(sqlite.RemoveAlarmSchemes({kDoor}), 0);
+        QCOMPARE(store.LoadHolidayPlans(&left), 0);
+        QCOMPARE(left.keys(), QList<AlarmSchemeKey>{kInput});
+    }
 
     // A removal through the revision-keeping save takes the bars as well.
     SchemeSaveRequest removal;
     removal.writes.append(SchemeWrite{kInput, nullptr, saved.revision});
     QCOMPARE(store.SaveSchemeChanges(removal, &saved), int(SchemeSaveDone));
     QCOMPARE(store.LoadHolidayPlans(&left), 0);
-    QVERIFY(left.isEmpty());
+    QCOMPARE(left.keys(), m_backend == Backend::Sqlite ? QList<AlarmSchemeKey>() : QList<AlarmSchemeKey>{kDoor});
 }
 
 void TestHolidayStore::damagedRowsAreLeftOut()
 {
-    { AlarmSchemeDatabaseParser store(dbPath()); SavedCalendar(store); }
-    {
-        RawDatabase raw(dbPath());
-        QVERIFY(raw.exec(QStringLiteral(
-            "insert into Holiday(GroupID, Position, Name, FirstDate, LastDate, EveryYear) values(1, 9, 'Bad', 'soon', '2026-01-01', 0);"
-            "insert into Holiday(GroupID, Position, Name, FirstDate, LastDate, EveryYear) values(99, 0, 'Orphan', '2026-01-01', '2026-01-01', 0);"
-            "insert into AlarmUniqueID(strEventSource, AlarmType) values('7$1$0$3', 10);"
-            "insert into SchemeHolidayBar(AlarmUniqueID, Position, GroupID, Begin, End) values(1, 0, 1, 50000, 40000);"
-            "insert into SchemeHolidayBar(AlarmUniqueID, Position, GroupID, Begin, End) values(1, 0, 1, 3600, 7200);")));
-    }
-    AlarmSchemeDatabaseParser store(dbPath());
+    USE_BACKEND();
+    { const auto store = Open(); SavedCalendar(*store); }
+    // Rows no writer of ours makes. A holiday of a group that is not there can
+    // be written only where the key is not enforced (SQLite).
+    QStringList rows{
+        QStringLiteral("insert into Holiday(GroupID, Position, Name, FirstDate, LastDate, EveryYear) values(1, 9, 'Bad', 'soon', '2026-01-01', 0)"),
+        QStringLiteral("insert into AlarmUniqueID(strEventSource, AlarmType) values('7$1$0$3', 10)"),
+        QStringLiteral("insert into SchemeHolidayBar(AlarmUniqueID, Position, GroupID, Begin, \"End\") values(1, 0, 1, 50000, 40000)"),
+        QStringLiteral("insert into SchemeHolidayBar(AlarmUniqueID, Position, GroupID, Begin, \"End\") values(1, 0, 1, 3600, 7200)")};
+    if (m_backend == Backend::Sqlite)
+        rows << QStringLiteral("insert into Holiday(GroupID, Position, Name, FirstDate, LastDate, EveryYear) values(99, 0, 'Orphan', '2026-01-01', '2026-01-01', 0)");
+    QVERIFY(ExecRaw(rows));
+    const auto opened = Open();
+    Store& store = *opened;
     HolidayCalendar calendar;
     QCOMPARE(store.LoadHolidayCalendar(&calendar), 0);
     QCOMPARE(Dump(calendar, {}), Dump(SiteCalendar(), {}).replaceInStrings(QStringLiteral("revision 0"),
@@ -397,9 +572,10 @@ void TestHolidayStore::damagedRowsAreLeftOut()
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && qstrcmp(argv[1], kReader) == 0) {
+    if (argc >= 4 && qstrcmp(argv[1], kReader) == 0) {
         QCoreApplication app(argc, argv);
-        return RunReader(QString::fromLocal8Bit(argv[2]));
+        const Backend backend = qstrcmp(argv[2], "postgresql") == 0 ? Backend::Postgres : Backend::Sqlite;
+        return RunReader(backend, QString::fromLocal8Bit(argv[3]));
     }
     QCoreApplication app(argc, argv);
     TestHolidayStore test;

@@ -144,12 +144,9 @@ void TestPgSchemeStore::newStoreSchema()
 
     RawDatabase sqlite(m_dir.filePath(QStringLiteral("schema.db")));
     { AlarmSchemeDatabaseParser made(m_dir.filePath(QStringLiteral("schema.db"))); }
-    // The holiday calendar's tables are kept in the SQLite store only, so far.
-    const QString sqliteOnly = QStringLiteral("('HolidayGroup', 'Holiday', 'HolidayCalendarInfo', 'SchemeHolidayBar')");
     const QStringList tables = sqlite.rows(QStringLiteral(
-        "select name from sqlite_master where type = 'table' and name != 'sqlite_sequence' and tbl_name not in %1 "
-        "order by lower(name)").arg(sqliteOnly));
-    QCOMPARE(tables.size(), 13);
+        "select name from sqlite_master where type = 'table' and name != 'sqlite_sequence' order by lower(name)"));
+    QCOMPARE(tables.size(), 17);
     for (const QString& table : tables) {
         QStringList sqliteColumns;
         for (const QString& row : sqlite.rows(QStringLiteral("pragma table_info(%1)").arg(table)))
@@ -162,14 +159,15 @@ void TestPgSchemeStore::newStoreSchema()
     }
     // Indexes that keys and unique columns bring along are left out on both sides.
     QStringList sqliteIndexes = sqlite.rows(QStringLiteral(
-        "select lower(name) from sqlite_master where type = 'index' and sql is not null and tbl_name not in %1 "
-        "order by lower(name)").arg(sqliteOnly));
+        "select lower(name) from sqlite_master where type = 'index' and sql is not null order by lower(name)"));
     QCOMPARE(m_server.Query(database, QStringLiteral("select indexname from pg_indexes where schemaname = 'public' "
                                                      "and indexname not in (select conname from pg_constraint) "
                                                      "order by indexname")),
              sqliteIndexes);
     QCOMPARE(m_server.Query(database, QStringLiteral("select id, Version from BaseInfo")),
              QStringList{QStringLiteral("1|V2.01.0")});
+    QCOMPARE(m_server.Query(database, QStringLiteral("select Revision, NextGroupID from HolidayCalendarInfo")),
+             QStringList{QStringLiteral("0|1")});
     // Flags read as 0 and 1 on both, so "bOpen = 1" means the same in a report.
     QCOMPARE(m_server.Query(database, QStringLiteral("select data_type from information_schema.columns where "
                                                      "table_name = 'alarmbaseinfo' and column_name = 'bopen'")),

@@ -1,6 +1,8 @@
-// The schedule commands run as the built program: armed-at on a store written
-// here, the holiday list, and imports that show before they write.
+// kovara-schemes' schedule commands run as the built program: armed-at on a
+// store written here, the holiday list, and imports that show before they write.
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
+#include "schemes/store/PgSchemeStore.h"
+#include "tests/support/PostgresServer.h"
 #include "tests/support/ScheduleFixture.h"
 
 #include <lxl/DPrintLog.h>
@@ -52,13 +54,16 @@ private slots:
     void listsHolidays();
     void importShowsThenWrites();
     void damagedImportWritesNothing();
+    void sharedStoreAnswersTheSame();
 
 private:
-    Run Tool(const QStringList& arguments, const QString& program = QStringLiteral(KOVARA_HOLIDAYS_TOOL),
+    Run Tool(const QStringList& arguments, const QString& program = QStringLiteral(KOVARA_SCHEMES_TOOL),
              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     QString Store() const { return QStringLiteral("sqlite:") + dbPath(); }
     QString dbPath() const { return m_dir->filePath(QStringLiteral("AlarmScheme.db")); }
     void WriteStore(const QString& path);
+    template <class SchemeStore>
+    void WriteSchemes(SchemeStore& store);
     QString WriteFile(const QString& name, const QByteArray& content);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -81,6 +86,12 @@ void TestScheduleCommands::cleanup()
 void TestScheduleCommands::WriteStore(const QString& path)
 {
     AlarmSchemeDatabaseParser store(path);
+    WriteSchemes(store);
+}
+
+template <class SchemeStore>
+void TestScheduleCommands::WriteSchemes(SchemeStore& store)
+{
     HolidayCalendar calendar = SiteCalendar();
     for (HolidayGroup& group : calendar.groups)
         group.iId = 0;
@@ -156,7 +167,7 @@ void TestScheduleCommands::armedAt()
     QFETCH(QString, at);
     QFETCH(QString, zone);
     QFETCH(QStringList, lines);
-    const Run run = Tool({QStringLiteral("--store"), Store(), QStringLiteral("armed-at"), at, QStringLiteral("--tz"), zone});
+    const Run run = Tool({QStringLiteral("armed-at"), at, QStringLiteral("--tz"), zone, QStringLiteral("--store"), Store()});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
@@ -170,13 +181,18 @@ void TestScheduleCommands::wrongArguments_data()
     QTest::newRow("unknown zone") << QStringList{"armed-at", "2026-12-25T10:00", "--tz", "Mars/Olympus"} << 2
                                   << "unknown time zone Mars/Olympus";
     QTest::newRow("not a time") << QStringList{"armed-at", "25.12.2026 10:00"} << 2 << "is not a date and time";
-    QTest::newRow("no time") << QStringList{"armed-at"} << 2 << "usage: armed-at";
-    QTest::newRow("no such store") << QStringList{"--store", "sqlite:/nonexistent/AlarmScheme.db", "armed-at",
-                                                  "2026-12-25T10:00"}
-                                   << 1 << "there is no scheme store at /nonexistent/AlarmScheme.db";
-    QTest::newRow("another kind of store") << QStringList{"--store", "postgresql:host=x", "holidays", "list"} << 1
-                                           << "sqlite:PATH stores only";
-    QTest::newRow("unknown command") << QStringList{"holidays", "export"} << 2 << "usage:";
+    QTest::newRow("no time") << QStringList{"armed-at"} << 2 << "usage: kovara-schemes armed-at";
+    QTest::newRow("two times") << QStringList{"armed-at", "2026-12-25T10:00", "2026-12-25T11:00"} << 2
+                               << "usage: kovara-schemes armed-at";
+    QTest::newRow("no such folder") << QStringList{"armed-at", "2026-12-25T10:00", "--store",
+                                                   "sqlite:/nonexistent/AlarmScheme.db"}
+                                    << 1 << "the folder of /nonexistent/AlarmScheme.db does not exist";
+    QTest::newRow("unknown kind of store") << QStringList{"holidays", "list", "--store", "mysql:x"} << 2 << "mysql";
+    QTest::newRow("unknown subcommand") << QStringList{"holidays", "export"} << 2 << "usage: kovara-schemes holidays";
+    QTest::newRow("import without a file") << QStringList{"holidays", "import"} << 2
+                                           << "usage: kovara-schemes holidays import";
+    QTest::newRow("empty group name") << QStringList{"holidays", "import", "x.ics", "--group", " "} << 2
+                                      << "--group wants the name of a group";
 }
 
 void TestScheduleCommands::wrongArguments()
@@ -185,7 +201,7 @@ void TestScheduleCommands::wrongArguments()
     QFETCH(int, code);
     QFETCH(QString, says);
     if (!arguments.contains(QStringLiteral("--store")))
-        arguments = QStringList{QStringLiteral("--store"), Store()} + arguments;
+        arguments << QStringLiteral("--store") << Store();
     const Run run = Tool(arguments);
     QCOMPARE(run.code, code);
     QVERIFY2(run.err.contains(says), qPrintable(run.err));
@@ -199,8 +215,8 @@ void TestScheduleCommands::siteZoneAndApplicationStore()
     const QString app = m_dir->filePath(QStringLiteral("app"));
     QVERIFY(QDir().mkpath(app + QStringLiteral("/Conf")));
     QVERIFY(QDir().mkpath(app + QStringLiteral("/Database")));
-    const QString program = app + QStringLiteral("/kovara-holidays");
-    QVERIFY(QFile::copy(QStringLiteral(KOVARA_HOLIDAYS_TOOL), program));
+    const QString program = app + QStringLiteral("/kovara-schemes");
+    QVERIFY(QFile::copy(QStringLiteral(KOVARA_SCHEMES_TOOL), program));
     QVERIFY(QFile::copy(dbPath(), app + QStringLiteral("/Database/AlarmScheme.db")));
     QFile settings(app + QStringLiteral("/Conf/Settings.ini"));
     QVERIFY(settings.open(QIODevice::WriteOnly));
@@ -218,7 +234,7 @@ void TestScheduleCommands::siteZoneAndApplicationStore()
 
 void TestScheduleCommands::listsHolidays()
 {
-    const Run run = Tool({QStringLiteral("--store"), Store(), QStringLiteral("holidays"), QStringLiteral("list")});
+    const Run run = Tool({QStringLiteral("holidays"), QStringLiteral("list"), QStringLiteral("--store"), Store()});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
              (QStringList{"Public holidays\t2024-01-01\t2024-01-01\tevery year\tNew Year",
@@ -241,7 +257,7 @@ void TestScheduleCommands::importShowsThenWrites()
                                    "BEGIN:VEVENT\r\nUID:3\r\nDTSTART:20261002T090000Z\r\nSUMMARY:Meeting\r\nEND:VEVENT\r\n"
                                    "END:VCALENDAR\r\n");
     QVERIFY(!file.isEmpty());
-    const QStringList import{QStringLiteral("--store"), Store(), QStringLiteral("holidays"), QStringLiteral("import"), file};
+    const QStringList import{QStringLiteral("holidays"), QStringLiteral("import"), file, QStringLiteral("--store"), Store()};
     const Run preview = Tool(import);
     QCOMPARE(preview.code, 0);
     QCOMPARE(preview.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
@@ -250,14 +266,14 @@ void TestScheduleCommands::importShowsThenWrites()
                           "left out\tMeeting\tit is not an all-day event",
                           "1 to add to the group Public holidays, 1 already there, 1 left out",
                           "nothing written: add --apply to import them"}));
-    Run list = Tool({QStringLiteral("--store"), Store(), QStringLiteral("holidays"), QStringLiteral("list")});
+    Run list = Tool({QStringLiteral("holidays"), QStringLiteral("list"), QStringLiteral("--store"), Store()});
     QVERIFY(!list.out.contains(QStringLiteral("Golden Week")));
 
     const Run applied = Tool(import + QStringList{QStringLiteral("--group"), QStringLiteral("Autumn"), QStringLiteral("--apply")});
     QCOMPARE(applied.code, 0);
     QVERIFY2(applied.out.contains(QStringLiteral("2 to add to the new group Autumn")), qPrintable(applied.out));
     QVERIFY(applied.out.endsWith(QStringLiteral("added 2 holidays to Autumn\n")));
-    list = Tool({QStringLiteral("--store"), Store(), QStringLiteral("holidays"), QStringLiteral("list")});
+    list = Tool({QStringLiteral("holidays"), QStringLiteral("list"), QStringLiteral("--store"), Store()});
     QVERIFY(list.out.contains(QStringLiteral("Autumn\t2026-10-01\t2026-10-07\tonce\tGolden Week\n")));
 
     // Once more: everything is there already.
@@ -273,8 +289,8 @@ void TestScheduleCommands::damagedImportWritesNothing()
                                    "SUMMARY:National Day\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:2026");
     const QByteArray before = QFile(dbPath()).exists() ? QByteArray("store") : QByteArray();
     QVERIFY(!before.isEmpty());
-    const Run run = Tool({QStringLiteral("--store"), Store(), QStringLiteral("holidays"), QStringLiteral("import"), file,
-                          QStringLiteral("--apply")});
+    const Run run = Tool({QStringLiteral("holidays"), QStringLiteral("import"), file, QStringLiteral("--apply"),
+                          QStringLiteral("--store"), Store()});
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(QStringLiteral("nothing imported")), qPrintable(run.err));
     QCOMPARE(run.out, QString());
@@ -282,6 +298,36 @@ void TestScheduleCommands::damagedImportWritesNothing()
     HolidayCalendar calendar;
     QCOMPARE(store.LoadHolidayCalendar(&calendar), 0);
     QCOMPARE(calendar.revision, int64_t(1));
+}
+
+// The same schemes and calendar in a shared PostgreSQL store: the same answers.
+void TestScheduleCommands::sharedStoreAnswersTheSame()
+{
+    const QString missing = kovara::test::PostgresServer::MissingReason();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    kovara::test::PostgresServer server;
+    QString error;
+    QVERIFY2(server.Start(&error), qPrintable(error));
+    const QString connection = server.CreateDatabase(QStringLiteral("schedule"));
+    {
+        PgSchemeStore::Options options;
+        options.bListen = false;
+        PgSchemeStore store(connection, QString(), options);
+        WriteSchemes(store);
+    }
+    const QString shared = QStringLiteral("postgresql:") + connection;
+    for (const QStringList& command :
+         {QStringList{QStringLiteral("armed-at"), QStringLiteral("2026-12-25T10:00"), QStringLiteral("--tz"),
+                      QStringLiteral("Europe/Berlin")},
+          QStringList{QStringLiteral("holidays"), QStringLiteral("list")}}) {
+        const Run fromFile = Tool(command + QStringList{QStringLiteral("--store"), Store()});
+        const Run fromServer = Tool(command + QStringList{QStringLiteral("--store"), shared});
+        QCOMPARE(fromServer.err, QString());
+        QCOMPARE(fromServer.code, 0);
+        QVERIFY(!fromFile.out.isEmpty());
+        QCOMPARE(fromServer.out, fromFile.out);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestScheduleCommands)

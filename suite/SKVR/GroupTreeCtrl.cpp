@@ -202,7 +202,8 @@ void GroupTreeCtrl::UpdateSelectedState(QStandardItem* item, bool bSelected)
 
 void GroupTreeCtrl::RefreshParentCheckStates()
 {
-    if (!m_model)
+    // Without check boxes no state is shown; EnableCheckBox refreshes them all.
+    if (!m_model || !m_filter->IsCheckBoxEnabled())
         return;
     const auto visible = [this](const QStandardItem* candidate) { return IsItemVisible(candidate); };
     // Each device's state follows its visible channels.

@@ -59,6 +59,7 @@ void GroupTreeFilter::AddChannelBlack(int iKind) { m_channelBlack.insert(iKind);
 void GroupTreeFilter::SetSearchText(const QString& strText)
 {
     m_strSearch = FoldForSearch(strText.trimmed());
+    m_bAsciiSearch = IsAscii(m_strSearch);
     Refilter();
 }
 
@@ -132,7 +133,20 @@ bool GroupTreeFilter::ChannelPassesLists(const QModelIndex& channel) const
 
 bool GroupTreeFilter::NameMatches(const QModelIndex& index) const
 {
-    return FoldForSearch(index.data(Qt::DisplayRole).toString()).contains(m_strSearch);
+    const QString name = index.data(Qt::DisplayRole).toString();
+    // Plain ASCII names (most of a site) need no folding, only a case-blind
+    // search: folding every row on every keystroke is what a large tree feels.
+    if (m_bAsciiSearch && IsAscii(name))
+        return name.contains(m_strSearch, Qt::CaseInsensitive);
+    return FoldForSearch(name).contains(m_strSearch);
+}
+
+bool GroupTreeFilter::IsAscii(const QString& strText)
+{
+    for (const QChar c : strText)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
 
 bool GroupTreeFilter::AcceptsSource(const QModelIndex& index) const

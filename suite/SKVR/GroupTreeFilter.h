@@ -39,6 +39,7 @@ public:
     bool AcceptsSource(const QModelIndex& sourceIndex) const;
     // A name as the search compares it: without accents, case folded.
     static QString FoldForSearch(const QString& strText);
+    static bool IsAscii(const QString& strText);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -54,6 +55,7 @@ private:
     bool m_bHideEmap = false;
     QSet<int> m_deviceWhite, m_deviceBlack, m_channelWhite, m_channelBlack;
     QString m_strSearch;
+    bool m_bAsciiSearch = true;
 };
 
 }  // namespace SKVRComponent

@@ -3,7 +3,7 @@
 // cases that hold for both stores run on each, SQLite and PostgreSQL.
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
 #include "schemes/store/PgSchemeStore.h"
-#include "tests/support/PostgresServer.h"
+#include "bench/common/PostgresServer.h"
 #include "tests/support/RawDatabase.h"
 #include "tests/support/ScheduleFixture.h"
 
@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace ScheduleFixture;
-using kovara::test::PostgresServer;
+using kovara::bench::PostgresServer;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // store written here, the holiday list, and imports that show before they write.
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
 #include "schemes/store/PgSchemeStore.h"
-#include "tests/support/PostgresServer.h"
+#include "bench/common/PostgresServer.h"
 #include "tests/support/ScheduleFixture.h"
 
 #include <lxl/DPrintLog.h>
@@ -303,10 +303,10 @@ void TestScheduleCommands::damagedImportWritesNothing()
 // The same schemes and calendar in a shared PostgreSQL store: the same answers.
 void TestScheduleCommands::sharedStoreAnswersTheSame()
 {
-    const QString missing = kovara::test::PostgresServer::MissingReason();
+    const QString missing = kovara::bench::PostgresServer::MissingReason();
     if (!missing.isEmpty())
         QSKIP(qPrintable(missing));
-    kovara::test::PostgresServer server;
+    kovara::bench::PostgresServer server;
     QString error;
     QVERIFY2(server.Start(&error), qPrintable(error));
     const QString connection = server.CreateDatabase(QStringLiteral("schedule"));

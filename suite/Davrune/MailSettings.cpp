@@ -2,6 +2,8 @@
 
 #include "suite/Ostrel/IniFile.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,7 +81,7 @@ int MailSettings::DefaultPort(Security security)
 
 QString MailSettings::PasswordFilePath(const QString& path)
 {
-    return QFileInfo(path).dir().filePath(QStringLiteral("MailPassword"));
+    return QFileInfo(path).dir().filePath(kovara::appfolder::mailPasswordName());
 }
 
 QStringList MailSettings::SplitRecipients(const QString& strText)

@@ -5,6 +5,7 @@
 #include "schemes/schedule/IcsImport.h"
 #include "suite/Ostrel/SqliteAlarmSchemeStore.h"
 
+#include <KovaraAC/AppFolder.h>
 #include <Ostrel/OstrelPaths.h>
 #include <Ostrel/QSystem.h>
 
@@ -234,7 +235,7 @@ std::unique_ptr<SqliteAlarmSchemeStore> OpenStore(const QString& strStore, bool 
 {
     QString path;
     if (strStore.isEmpty()) {
-        path = QGetAbsolutePath(QStringLiteral("AlarmScheme.db"), QGetDatabaseDirPath());
+        path = QGetAbsolutePath(kovara::appfolder::schemeStoreFileName(), QGetDatabaseDirPath());
     } else if (strStore.startsWith(QLatin1String("sqlite:"))) {
         path = QFileInfo(strStore.mid(7)).absoluteFilePath();
     } else {

@@ -5,6 +5,8 @@
 #include "schemes/model/SchemeSummary.h"
 #include "ui_QAlarmDayEditor.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -368,9 +370,9 @@ void QAlarmDayEditor::SetEraseMode(bool bErase)
     if (!m_bCursorsTried) {
         // Read once: the skin does not change while the editor lives.
         m_bCursorsTried = true;
-        m_bDrawCursor = LoadCursor(QStringLiteral("./Skin/theme1/AlarmCtrl/DrawTime.png"),
+        m_bDrawCursor = LoadCursor(kovara::appfolder::skinFile(QStringLiteral("AlarmCtrl/DrawTime.png")),
                                    m_drawCursor);
-        m_bEraseCursor = LoadCursor(QStringLiteral("./Skin/theme1/AlarmCtrl/CleanTime.png"),
+        m_bEraseCursor = LoadCursor(kovara::appfolder::skinFile(QStringLiteral("AlarmCtrl/CleanTime.png")),
                                     m_eraseCursor);
     }
     if (bErase && m_bEraseCursor)

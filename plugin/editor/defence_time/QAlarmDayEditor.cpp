@@ -70,11 +70,6 @@ void QAlarmDayEditor::SetDefenceTime(const AlarmDefenceTime_t& periods)
     UpdateBar();
 }
 
-int QAlarmDayEditor::Day() const
-{
-    return DayIndexFromObjectName(objectName());
-}
-
 void QAlarmDayEditor::SetCursorCell(int iCell)
 {
     m_key.iCell = std::max(0, std::min(CellsPerDay, iCell));
@@ -150,7 +145,7 @@ void QAlarmDayEditor::OnDetail()
     // Guarded: this editor, and the dialog with it, may go while the dialog runs.
     QPointer<QAlarmDayDetailEditor> dialog = new QAlarmDayDetailEditor(this);
     dialog->SetDefenceTime(m_periods);
-    const int ownBit = DayBitFromObjectName(objectName());
+    const int ownBit = DayBit(Day());
     dialog->SetTitle(tr("Time Editor"));
     dialog->SetCheckedDays(ownBit);
 
@@ -254,7 +249,7 @@ bool QAlarmDayEditor::OnBarKey(const QKeyEvent* event)
         return true;
     }
     if (event->matches(QKeySequence::Paste)) {
-        PasteDay(DayBitFromObjectName(objectName()));
+        PasteDay(DayBit(Day()));
         return true;
     }
     const bool bShift = event->modifiers() & Qt::ShiftModifier;
@@ -321,7 +316,7 @@ void QAlarmDayEditor::OnBarMenu(const QPoint& point)
     QMenu menu(this);
     menu.addAction(tr("Copy day"), this, &QAlarmDayEditor::CopyDay, QKeySequence::Copy);
     const bool bDay = Tamsic::SchemeClipboard::Read().kind == Tamsic::SchemeClipboard::Kind::Day;
-    menu.addAction(tr("Paste day"), this, [this] { PasteDay(DayBitFromObjectName(objectName())); },
+    menu.addAction(tr("Paste day"), this, [this] { PasteDay(DayBit(Day())); },
                    QKeySequence::Paste)
         ->setEnabled(bDay);
     menu.addAction(tr("Paste to weekdays"), this, [this] { PasteDay(kWeekdays); })->setEnabled(bDay);

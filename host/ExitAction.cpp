@@ -4,6 +4,7 @@
 #include "host/ShellPlugin.h"
 #include "host/upgrade/CopyDir.h"
 #include <KovaraAC/Upgrade.h>
+#include <KovaraAC/AppFolder.h>
 #include "platform/platform.h"
 
 #include <LXPluginAPI/IWidget.h>
@@ -26,10 +27,10 @@ void restartHost()
 void handOverToUpgrader()
 {
     ShellLoader::current()->unload();
-    const QString appDir = QCoreApplication::applicationDirPath();
+    const QString appDir = kovara::appfolder::applicationDir();
     // A package may bring a newer upgrader; put it in place before starting it.
-    kovara::upgrade::CopyDirectory(appDir + QStringLiteral("/Tmp/Packet/Upgrade"),
-                                   appDir + QStringLiteral("/Upgrade"));
+    kovara::upgrade::CopyDirectory(kovara::appfolder::packetUpgraderDir(appDir),
+                                   kovara::appfolder::upgraderDir(appDir));
     CUpgrade::startUpgrade(QString());
 }
 

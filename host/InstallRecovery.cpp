@@ -4,6 +4,7 @@
 #include "install/FileCopy.h"
 #include "install/InstallNotice.h"
 #include "install/TreeInstaller.h"
+#include <KovaraAC/AppFolder.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,17 +43,17 @@ RecoveryOutcome recover(const QString& sourceDir, const QString& targetDir, cons
 
 bool RecoverInterruptedInstallations(const QString& appDir)
 {
-    const QString tmpDir = appDir + QStringLiteral("/Tmp");
-    const QString upgraderDir = appDir + QStringLiteral("/Upgrade");
+    const QString tmpDir = kovara::appfolder::tmpDir(appDir);
+    const QString upgraderDir = kovara::appfolder::upgraderDir(appDir);
     QStringList setAside;
-    const RecoveryOutcome engineInstall = recover(tmpDir + QStringLiteral("/Packet"), appDir, tmpDir, setAside);
+    const RecoveryOutcome engineInstall = recover(kovara::appfolder::packetDir(appDir), appDir, tmpDir, setAside);
     // An installation that was complete when it was cut short needs only what its
     // engine would have done next: the packet goes, so it is not offered again.
     if (engineInstall == RecoveryOutcome::Completed)
         kovara::install::removeTreeNoFollow(tmpDir);
     const RecoveryOutcome outcomes[] = {
         engineInstall,
-        recover(tmpDir + QStringLiteral("/Packet/Upgrade"), upgraderDir, kovara::upgrade::installWorkDirFor(upgraderDir),
+        recover(kovara::appfolder::packetUpgraderDir(appDir), upgraderDir, kovara::upgrade::installWorkDirFor(upgraderDir),
                 setAside),
     };
     bool complete = true;

@@ -7,6 +7,7 @@
 #include "host/ShellPlugin.h"
 #include "platform/platform.h"
 
+#include <KovaraAC/AppFolder.h>
 #include <KovaraAC/HostLog.h>
 
 #include <QDir>
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
     {
         CKVRApplication app(argc, argv);
         // Relative on purpose: the icon comes from the directory the host was started in.
-        app.setWindowIcon(QIcon(QStringLiteral("./app.ico")));
+        app.setWindowIcon(QIcon(kovara::appfolder::windowIconFile()));
         QDir::setCurrent(QCoreApplication::applicationDirPath());
         // An upgrade cut short is undone before any of its files is loaded.
         RecoverInterruptedInstallations(QCoreApplication::applicationDirPath());

@@ -1,5 +1,7 @@
 #include "install/InstallNotice.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +40,7 @@ constexpr qint64 kMaxNoticeBytes = 4096;
 
 QString installNoticePath(const QString& appDir)
 {
-    return appDir + QStringLiteral("/Log/UpgradeNotice");
+    return kovara::appfolder::upgradeNoticeFile(appDir);
 }
 
 bool postInstallNotice(const QString& appDir, InstallNotice notice, const QString& detail)

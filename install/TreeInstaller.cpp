@@ -2,6 +2,7 @@
 
 #include "install/FileCopy.h"
 #include "platform/FileSystem.h"
+#include <KovaraAC/AppFolder.h>
 
 #include <QDateTime>
 #include <QDebug>
@@ -18,9 +19,6 @@ namespace kovara::install {
 
 namespace {
 
-const char* const kJournalName = "Install.journal";
-const char* const kLockName = "Install.lock";
-const char* const kBackupName = "Backup";
 // Names of what a failed rollback leaves, in its one log line.
 constexpr int kNamedLeftovers = 5;
 
@@ -290,12 +288,12 @@ void TreeInstaller::setObserver(Observer observer)
 
 QString TreeInstaller::journalPath() const
 {
-    return entryPath(m_workDir, QLatin1String(kJournalName));
+    return entryPath(m_workDir, kovara::appfolder::installJournalName());
 }
 
 QString TreeInstaller::backupDir() const
 {
-    return entryPath(m_workDir, QLatin1String(kBackupName));
+    return entryPath(m_workDir, kovara::appfolder::backupName());
 }
 
 QString TreeInstaller::setAsidePath() const
@@ -331,9 +329,9 @@ RecoveryOutcome TreeInstaller::setAside(const QString& why)
                 + QLatin1Char('-') + QString::number(n);
     // Renames only: a link is moved as the link it is, and nothing it names is read or changed.
     const bool moved = QDir().mkdir(aside)
-                       && QFile::rename(journalPath(), entryPath(aside, QLatin1String(kJournalName)))
+                       && QFile::rename(journalPath(), entryPath(aside, kovara::appfolder::installJournalName()))
                        && (!(QFileInfo::exists(backupDir()) || QFileInfo(backupDir()).isSymLink())
-                           || QFile::rename(backupDir(), entryPath(aside, QLatin1String(kBackupName))));
+                           || QFile::rename(backupDir(), entryPath(aside, kovara::appfolder::backupName())));
     if (!moved) {
         m_log(QStringLiteral("install: %1; it could not be set aside, nothing is undone").arg(why));
         return RecoveryOutcome::Incomplete;
@@ -346,14 +344,14 @@ RecoveryOutcome TreeInstaller::setAside(const QString& why)
 
 bool TreeInstaller::hasUnfinished(const QString& workDir)
 {
-    return QFileInfo::exists(entryPath(workDir, QLatin1String(kJournalName)));
+    return QFileInfo::exists(entryPath(workDir, kovara::appfolder::installJournalName()));
 }
 
 RecoveryOutcome TreeInstaller::recoverUnfinished()
 {
     if (!hasUnfinished(m_workDir))
         return RecoveryOutcome::NothingToDo;
-    QLockFile lock(entryPath(m_workDir, QLatin1String(kLockName)));
+    QLockFile lock(entryPath(m_workDir, kovara::appfolder::installLockName()));
     if (!takeLock(lock))
         return lock.error() == QLockFile::LockFailedError ? RecoveryOutcome::Busy : RecoveryOutcome::Incomplete;
     return recoverLocked();
@@ -407,7 +405,7 @@ InstallOutcome TreeInstaller::install()
         m_log(QStringLiteral("install: cannot create %1").arg(m_workDir));
         return InstallOutcome::NotStarted;
     }
-    QLockFile lock(entryPath(m_workDir, QLatin1String(kLockName)));
+    QLockFile lock(entryPath(m_workDir, kovara::appfolder::installLockName()));
     if (!takeLock(lock))
         return lock.error() == QLockFile::LockFailedError ? InstallOutcome::Busy : InstallOutcome::NotStarted;
     return installLocked();

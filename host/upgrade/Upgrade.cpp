@@ -1,4 +1,5 @@
 #include <KovaraAC/Upgrade.h>
+#include <KovaraAC/AppFolder.h>
 
 #include "host/upgrade/catalogue/ModuleCatalogue.h"
 #include "host/upgrade/config/ServerClusterInfo.h"
@@ -141,7 +142,7 @@ using namespace kovara::upgrade;
 
 CUpgrade::CUpgrade()
 {
-    setAppDir(QCoreApplication::applicationDirPath());
+    setAppDir(kovara::appfolder::applicationDir());
     qRegisterMetaType<UpgradeOpError>("UpgradeOpError");
     qRegisterMetaType<QVector<ModuleVersion>>("QVector<ModuleVersion>");
     qRegisterMetaType<UpgradeTransfer>("UpgradeTransfer");
@@ -160,11 +161,11 @@ CUpgrade::~CUpgrade()
 void CUpgrade::setAppDir(const QString& dir)
 {
     appDir = dir;
-    tmpDir = appDir + QDir::separator() + QStringLiteral("Tmp");
-    clusterConfigPath = appDir + QDir::separator() + QStringLiteral("Conf/System/UpgradeServerCluster.xml");
+    tmpDir = appDir + QDir::separator() + kovara::appfolder::tmpName();
+    clusterConfigPath = appDir + QDir::separator() + kovara::appfolder::clusterConfigRelativePath();
     sevenZipPath = appDir + QDir::separator() + kovara::platform::sevenZipProgramName();
-    packetDir = tmpDir + QDir::separator() + QStringLiteral("Packet");
-    backupDir = tmpDir + QDir::separator() + QStringLiteral("Backup");
+    packetDir = tmpDir + QDir::separator() + kovara::appfolder::packetName();
+    backupDir = tmpDir + QDir::separator() + kovara::appfolder::backupName();
 }
 
 void CUpgrade::setOperation(int value)
@@ -190,8 +191,8 @@ void CUpgrade::setHttpTimeouts(const HttpTimeouts& value)
 void CUpgrade::setTmpDir(const QString& dir)
 {
     tmpDir = dir;
-    packetDir = tmpDir + QDir::separator() + QStringLiteral("Packet");
-    backupDir = tmpDir + QDir::separator() + QStringLiteral("Backup");
+    packetDir = tmpDir + QDir::separator() + kovara::appfolder::packetName();
+    backupDir = tmpDir + QDir::separator() + kovara::appfolder::backupName();
 }
 
 void CUpgrade::stop()
@@ -802,11 +803,11 @@ void CUpgrade::installStepReached(kovara::install::InstallStep, int)
 
 bool CUpgrade::startUpgrade(const QString& tmpDirOverride)
 {
-    const QString applicationDir = QCoreApplication::applicationDirPath();
-    const QString program = applicationDir + QDir::separator() + QStringLiteral("Upgrade/")
-                            + kovara::platform::upgraderProgramName();
+    const QString applicationDir = kovara::appfolder::applicationDir();
+    const QString program = applicationDir + QDir::separator() + kovara::appfolder::upgraderFolderName()
+                            + QLatin1Char('/') + kovara::platform::upgraderProgramName();
     const QString tmpDirectory = tmpDirOverride.isEmpty()
-                                     ? applicationDir + QDir::separator() + QStringLiteral("Tmp")
+                                     ? applicationDir + QDir::separator() + kovara::appfolder::tmpName()
                                      : tmpDirOverride;
     const QStringList arguments{tmpDirectory, QCoreApplication::applicationFilePath()};
 

@@ -23,7 +23,8 @@ constexpr int kFixedHeight = 560;
 // Gap between the dialog's bottom and the top of the widget it opens from.
 constexpr int kGapAboveParent = 10;
 constexpr int kLastDeviceType = 18;
-constexpr int kLastChannelKind = 6;
+// The channel kinds run from 0 to the door.
+constexpr int kLastChannelKind = SKVRLogic::CHANNEL_KIND_DOOR;
 
 void CollectWithDescendants(QStandardItem* item, QList<QStandardItem*>& listItems)
 {

@@ -11,6 +11,7 @@
 #include "schemes/model/EventSource.h"
 #include "ui_ACSEventSchemeEditor.h"
 
+#include <KovaraAC/AppFolder.h>
 #include <LXGui/LXMessageNotify.h>
 #include <Ostrel/AlarmSchemeCommon.h>
 #include <Ostrel/AlarmSchemeManager.h>
@@ -53,8 +54,8 @@ constexpr int kRecoverMode = 4;
 constexpr int kAlarmInRowHeight = 24;
 constexpr int kMarkSize = 16;
 
-const char* const kDeviceIcon = "./Skin/theme1/AlarmCtrl/device.png";
-const char* const kAlarmInIcon = "./Skin/theme1/AlarmCtrl/alarm.png";
+const char* const kDeviceIcon = "AlarmCtrl/device.png";
+const char* const kAlarmInIcon = "AlarmCtrl/alarm.png";
 
 // The device manager's records carry names as UTF-8.
 QString NameOf(const std::string& strName)
@@ -385,13 +386,13 @@ void ACSEventSchemeEditor::LoadAlarmInTree(const QString& strId)
 
     auto* top = new QTreeWidgetItem(tree, QStringList(NameOf(device.strName)));
     top->setData(0, Qt::UserRole, QVariant());
-    top->setIcon(0, QIcon(QString::fromLatin1(kDeviceIcon)));
+    top->setIcon(0, QIcon(kovara::appfolder::skinFile(QString::fromLatin1(kDeviceIcon))));
     for (const auto& input : qAsConst(inputs)) {
         auto* child = new QTreeWidgetItem(top, QStringList(input.first));
         child->setData(0, Qt::UserRole, input.second);
         // The name is cut at the column's width: the tip gives it whole, with its device.
         child->setToolTip(0, NameOf(device.strName) + QStringLiteral(" \u203a ") + input.first);
-        child->setIcon(0, QIcon(QString::fromLatin1(kAlarmInIcon)));
+        child->setIcon(0, QIcon(kovara::appfolder::skinFile(QString::fromLatin1(kAlarmInIcon))));
         tree->setItemWidget(child, 1, NewMarkCell());
     }
     tree->setCurrentItem(top->child(0));

@@ -4,10 +4,12 @@
 
 #include "plugin/editor/ACSEventSchemeEditor.h"
 
+#include <KovaraAC/AppFolder.h>
+
 namespace Tamsic {
 
 namespace {
-const char* const kIconPath = "./Skin/theme1/homepage/alarmcfg.png";
+const char* const kIconPath = "homepage/alarmcfg.png";
 }  // namespace
 
 CACSEventConfigWidget::CACSEventConfigWidget(ManagerRegistry* registry, QObject* parent)
@@ -51,12 +53,12 @@ QString CACSEventConfigWidget::GetDetail()
 
 QString CACSEventConfigWidget::GetIconPath()
 {
-    return QString::fromLatin1(kIconPath);
+    return kovara::appfolder::skinFile(QString::fromLatin1(kIconPath));
 }
 
 QString CACSEventConfigWidget::GetSecondIconPath()
 {
-    return QString::fromLatin1(kIconPath);
+    return kovara::appfolder::skinFile(QString::fromLatin1(kIconPath));
 }
 
 QString CACSEventConfigWidget::GetExtraText()

@@ -38,11 +38,15 @@ AlarmSchemeDatabaseParser::~AlarmSchemeDatabaseParser()
 void AlarmSchemeDatabaseParser::InitDatabase(const QString& path)
 {
     requestedPath = path;
-    OpenDatabase(path);
-    // Runs even when the open failed: every statement then answers -1 quietly.
+    if (OpenDatabase(path) != 0)
+        return;
+    // A store whose tables cannot all be made, or whose making cannot be written,
+    // is not open: its callers then report the failure instead of working on half
+    // a schema. The next call tries again.
     BeginTransaction();
-    CreateTables();
-    CommitTransaction();
+    const bool made = CreateTables() == 0;
+    if (!EndTransaction() || !made)
+        CloseDatabase();
 }
 
 int AlarmSchemeDatabaseParser::OpenDatabase(const QString& path)
@@ -89,16 +93,60 @@ int AlarmSchemeDatabaseParser::CreateTables()
 {
     if (!connection)
         return -1;
-    const QStringList schema = CreateStatements();
-    for (const QString& sql : schema)
-        ExecOnce(sql);
+    const QString storedVersion = StoredSchemaVersion();
+    if (!ExecAll(CreateTableStatements()))
+        return -1;
+    for (const MigrationStep& step : MigrationSteps()) {
+        const QString sql = QString::fromUtf8(step.sql);
+        if (!HasColumn(step.table, step.column)) {
+            if (ExecOnce(sql) != SQLITE_OK)
+                return -1;
+        } else {
+            // Every opening has always issued the addition, and the print log has
+            // its "duplicate column" line where the column exists; that line is
+            // kept, and that one failure is the expected one, not the open's.
+            ExecExpectingFailure(sql);
+        }
+    }
+    if (IsVersionWriteDue(storedVersion) && !ExecAll(VersionStatements()))
+        return -1;
     // The holiday calendar's added tables, after the scheme tables they refer to.
-    for (const QString& sql : HolidaySchema::CreateStatements())
-        ExecOnce(sql);
-    // The schema is made as far as it goes: adding bSendEmail fails on every store
-    // that has it, and that must not undo the rest.
-    transactionFailed = false;
-    return 0;
+    return ExecAll(IndexStatements()) && ExecAll(HolidaySchema::CreateStatements()) ? 0 : -1;
+}
+
+void AlarmSchemeDatabaseParser::ExecExpectingFailure(const QString& sql)
+{
+    char* error = nullptr;
+    sqlite3_exec(connection, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (error) {
+        LogExecFailure(error);
+        sqlite3_free(error);
+    }
+}
+
+bool AlarmSchemeDatabaseParser::ExecAll(const QStringList& statements)
+{
+    for (const QString& sql : statements) {
+        if (ExecOnce(sql) != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+QString AlarmSchemeDatabaseParser::StoredSchemaVersion()
+{
+    SqliteStatement hasTable(connection, kHasBaseInfo);
+    if (!hasTable.Next() || hasTable.Int(0) == 0)
+        return QString();
+    SqliteStatement version(connection, kSelectVersion);
+    return version.Next() && !version.IsNull(0) ? version.Text(0) : QString();
+}
+
+bool AlarmSchemeDatabaseParser::HasColumn(const char* table, const char* column)
+{
+    SqliteStatement statement(connection, kHasColumn);
+    statement.Bind(1, QString::fromLatin1(table)).Bind(2, QString::fromLatin1(column));
+    return statement.Next() && statement.Int(0) > 0;
 }
 
 int AlarmSchemeDatabaseParser::ExecOnce(const QString& sql)

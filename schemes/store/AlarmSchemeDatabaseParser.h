@@ -22,8 +22,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The SQLite store of alarm schemes (the store itself, despite the name it has
-// always had): every part of a record in a table of its own, all hanging off one key table with cascading foreign keys. Writes nest:
+// The SQLite store of alarm schemes. It is the store itself, not a parser: the
+// name is the one the suite has always known it by. Every part of a record lies in
+// a table of its own, all hanging off one key table with cascading foreign keys. Writes nest:
 // only the outermost Begin/Commit pair opens and commits a real transaction.
 // One object, one connection, one thread. Integer results: 0 success, -1 when
 // the store is not open, a statement cannot be prepared or a key is missing.
@@ -33,8 +34,9 @@ class TAMSIC_CORE_EXPORT AlarmSchemeDatabaseParser
 {
 public:
     // Opens (creating when missing) the store at the absolute path databaseFilePath,
-    // then creates and migrates the schema. The suite's scheme manager passes
-    // "AlarmScheme.db" in the database directory.
+    // then creates and migrates the schema by its stored version. The suite's scheme
+    // manager passes "AlarmScheme.db" in the database directory. When a statement
+    // of that fails, the store stays closed (IsOpen() false) and says why in the log.
     explicit AlarmSchemeDatabaseParser(const QString& databaseFilePath);
     virtual ~AlarmSchemeDatabaseParser();
 
@@ -122,6 +124,13 @@ private:
 
     void InitDatabase(const QString& path);
     int CreateTables();
+    // Runs statements in order until one fails; true when all succeeded.
+    bool ExecAll(const QStringList& statements);
+    // Runs sql and logs its failure, which counts for nothing.
+    void ExecExpectingFailure(const QString& sql);
+    // BaseInfo's version, empty where the store has none (made before versions).
+    QString StoredSchemaVersion();
+    bool HasColumn(const char* table, const char* column);
     sqlite3_stmt* PrepareStatement(const QByteArray& sql);
     SqliteStatement Cached(const char* sql);
     // A cached statement whose first two parameters are bound to key.

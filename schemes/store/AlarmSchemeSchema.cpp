@@ -1,5 +1,9 @@
 #include "schemes/store/AlarmSchemeSchema.h"
 
+#include <QRegularExpression>
+
+#include <array>
+
 namespace {
 
 // The store's schema, each statement exactly as it has always been written to
@@ -26,7 +30,6 @@ const char* const kCreateBaseInfo =
 const char* const kInsertBaseInfoRow =
     "insert into baseinfo(id) select 1 where not exists(select * from baseinfo where 1 = 1);";
 const char* const kUpdateVersion = "update BaseInfo set Version = %1;";
-const char* const kVersion = "V2.01.0";
 const char* const kCreateAlarmDefenceTimeInfo =
     "create table if not exists AlarmDefenceTimeInfo(\t\t\t\tid integer primary key autoincrement NOT NULL,\t\t\t\tAlarmUniqueID integer,\t\t\t\tDay integer,\t\t\t\tBegin integer,\t\t\t\tEnd intger,\t\t\t\tforeign key(AlarmUniqueID) references AlarmUniqueID(AlarmUniqueID) on delete cascade on update cascade\t\t\t\t);";
 
@@ -59,17 +62,60 @@ const char* const kCreateIndexes[] = {
 
 namespace AlarmSchemeSchema {
 
-QStringList CreateStatements()
+const char* const kSchemaVersion = "V2.01.0";
+
+QStringList CreateTableStatements()
 {
     QStringList statements;
-    for (const char* sql : {kCreateAlarmUniqueID, kCreateAlarmBaseInfo, kAddSendEmail,
-                            kCreateAlarmSplitInfo, kCreateAlarmLinkVideoID, kCreateAlarmLinkVideoInfo,
-                            kCreateAlarmLinkAlarmOutID, kCreateAlarmLinkDoorInfo,
-                            kCreateAlarmLinkAlarmOutInfo, kCreateBaseInfo, kInsertBaseInfoRow})
+    for (const char* sql : {kCreateAlarmUniqueID, kCreateAlarmBaseInfo, kCreateAlarmSplitInfo,
+                            kCreateAlarmLinkVideoID, kCreateAlarmLinkVideoInfo, kCreateAlarmLinkAlarmOutID,
+                            kCreateAlarmLinkDoorInfo, kCreateAlarmLinkAlarmOutInfo, kCreateBaseInfo,
+                            kCreateAlarmDefenceTimeInfo})
         statements.append(QString::fromUtf8(sql));
-    statements.append(QString::fromUtf8(kUpdateVersion)
-                          .arg(QLatin1Char('"') + QLatin1String(kVersion) + QLatin1Char('"')));
-    statements.append(QString::fromUtf8(kCreateAlarmDefenceTimeInfo));
+    return statements;
+}
+
+QVector<MigrationStep> MigrationSteps()
+{
+    // A new store runs them too: its AlarmBaseInfo is created as the first stores
+    // were, and gains the column as they did.
+    return {{kSchemaVersion, "AlarmBaseInfo", "bSendEmail", kAddSendEmail}};
+}
+
+int CompareSchemaVersions(const QString& left, const QString& right)
+{
+    static const QRegularExpression form(QStringLiteral("^V(\\d{1,6})\\.(\\d{1,6})\\.(\\d{1,6})$"));
+    const auto parts = [](const QString& version) {
+        const QRegularExpressionMatch match = form.match(version);
+        if (!match.hasMatch())
+            return std::array<int, 3>{-1, -1, -1};
+        return std::array<int, 3>{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
+    };
+    const std::array<int, 3> a = parts(left);
+    const std::array<int, 3> b = parts(right);
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+bool IsVersionWriteDue(const QString& storedVersion)
+{
+    return CompareSchemaVersions(storedVersion, QString::fromLatin1(kSchemaVersion)) < 0;
+}
+
+const char* const kHasBaseInfo =
+    "select count(*) from sqlite_master where type = 'table' and name = 'BaseInfo' collate nocase;";
+const char* const kSelectVersion = "select Version from BaseInfo order by id limit 1;";
+const char* const kHasColumn = "select count(*) from pragma_table_info(?1) where name = ?2 collate nocase;";
+
+QStringList VersionStatements()
+{
+    return {QString::fromUtf8(kInsertBaseInfoRow),
+            QString::fromUtf8(kUpdateVersion)
+                .arg(QLatin1Char('"') + QLatin1String(kSchemaVersion) + QLatin1Char('"'))};
+}
+
+QStringList IndexStatements()
+{
+    QStringList statements;
     for (const char* index : kCreateIndexes)
         statements.append(QString::fromUtf8(index));
     return statements;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <cstdint>
 
@@ -16,10 +17,40 @@
 // (SQLite keeps the create texts, tab runs included, in the file).
 namespace AlarmSchemeSchema {
 
-// Creation and migration in the order they run on every opening: the tables,
-// the bSendEmail column (fails, and is logged, where it exists), the BaseInfo
-// row and version, then the lookup indexes.
-QStringList CreateStatements();
+// The schema version this client writes into BaseInfo's one row.
+extern const char* const kSchemaVersion;
+
+// Opening runs, in this order: the record tables, the migration steps that are
+// due, the BaseInfo row and version (where the stored version is older), then the
+// lookup indexes and the added tables. Every statement must succeed.
+QStringList CreateTableStatements();
+
+// One step that brings an older store up: it adds a column that the version
+// named introduced to stores written before it. It runs where the column is
+// missing, whatever the stored version claims, or every load would fail.
+struct MigrationStep
+{
+    const char* version;
+    const char* table;
+    const char* column;
+    const char* sql;
+};
+// Oldest first.
+QVector<MigrationStep> MigrationSteps();
+// Orders two versions of the form "V<major>.<minor>.<patch>" by their numbers
+// (negative, 0, positive); an empty or malformed text (a store from before
+// versions were written) comes before every version.
+int CompareSchemaVersions(const QString& left, const QString& right);
+// Whether BaseInfo's version is to be written: never over a newer client's.
+bool IsVersionWriteDue(const QString& storedVersion);
+// The stored version: BaseInfo's first row; checks the table exists first.
+extern const char* const kHasBaseInfo;
+extern const char* const kSelectVersion;
+// ?1 the table, ?2 the column: 1 where the table has it.
+extern const char* const kHasColumn;
+
+QStringList VersionStatements();
+QStringList IndexStatements();
 
 // Key and name ids; texts are bound as ?1 (and the key's type as ?2).
 extern const char* const kGetAlarmUniqueID;

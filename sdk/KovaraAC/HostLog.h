@@ -1,5 +1,7 @@
 #pragma once
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QString>
 
 // The host's readable log, as the main window names it to the operator: warnings and
@@ -11,7 +13,7 @@ namespace kovara::host {
 
 inline QString hostLogFile(const QString& appDir)
 {
-    return appDir + QStringLiteral("/Log/KovaraAC.log");
+    return kovara::appfolder::hostLogFile(appDir);
 }
 
 }  // namespace kovara::host

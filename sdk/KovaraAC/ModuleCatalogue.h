@@ -1,5 +1,6 @@
 #pragma once
 
+#include <KovaraAC/AppFolder.h>
 #include <KovaraAC/KovaraExport.h>
 #include <KovaraAC/ModuleVersion.h>
 
@@ -15,7 +16,7 @@ namespace kovara::upgrade {
 // brings the catalogue it installs at the same place below its root).
 inline QString solutionVersionFile(const QString& rootDir)
 {
-    return rootDir + QStringLiteral("/Conf/System/SolutionVersion.xml");
+    return kovara::appfolder::solutionVersionFile(rootDir);
 }
 
 // Replaces modules with the catalogue's modules, in document order.

@@ -8,6 +8,7 @@
 
 #include <LXGui/LXMessageNotify.h>
 #include <LXGui/LXSingleton.h>
+#include <KovaraAC/AppFolder.h>
 #include <KovaraAC/Upgrade.h>
 #include <Ostrel/OstrelPaths.h>
 #include <Ostrel/QSystem.h>
@@ -60,8 +61,8 @@ QString noticeText(kovara::install::InstallNotice notice, const QString& detail)
 int DavrunePlugin::RunShell(const std::string& applicationName)
 {
     // Installed before any page exists, so every page is built in the operator's language.
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const Translations translations(appDir + QStringLiteral("/translations"),
+    const QString appDir = kovara::appfolder::applicationDir();
+    const Translations translations(kovara::appfolder::translationsDir(appDir),
                                     QSystem::GetInstance()->GetLanguage());
     ShellWindow window(QString::fromStdString(applicationName));
     window.LoadClientPlugins(

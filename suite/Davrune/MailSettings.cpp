@@ -3,6 +3,8 @@
 #include "suite/Ostrel/IniFile.h"
 #include "suite/Ostrel/SecretStore.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +55,6 @@ MailSettings::Security ReadSecurity(const QSettings& settings)
     return MailSettings::Security::StartTls;
 }
 
-const char kPasswordName[] = "MailPassword";
 
 QString ConfDirOf(const QString& path)
 {
@@ -79,7 +80,7 @@ bool MailSettings::PasswordInKeyring(const QString& path)
 
 QString MailSettings::PasswordFilePath(const QString& path)
 {
-    return SecretStore(ConfDirOf(path)).FilePath(QLatin1String(kPasswordName));
+    return SecretStore(ConfDirOf(path)).FilePath(kovara::appfolder::mailPasswordName());
 }
 
 QStringList MailSettings::SplitRecipients(const QString& strText)
@@ -121,7 +122,7 @@ MailSettings MailSettings::Load(const QString& path)
     mail.strAccount = settings.value(QLatin1String(kAccountKey)).toString();
     mail.bRememberPassword = settings.value(QLatin1String(kRememberKey), false).toBool();
     if (mail.bRememberPassword)
-        mail.strPassword = SecretStore(ConfDirOf(path)).Read(QLatin1String(kPasswordName));
+        mail.strPassword = SecretStore(ConfDirOf(path)).Read(kovara::appfolder::mailPasswordName());
     return mail;
 }
 
@@ -151,9 +152,9 @@ bool MailSettings::Save(const QString& path, QString* error) const
     SecretStore secrets(ConfDirOf(path));
     QString problem;
     if (bKeep)
-        bOk = secrets.Write(QLatin1String(kPasswordName), strPassword, &problem) && bOk;
+        bOk = secrets.Write(kovara::appfolder::mailPasswordName(), strPassword, &problem) && bOk;
     else
-        bOk = secrets.Remove(QLatin1String(kPasswordName), &problem) && bOk;
+        bOk = secrets.Remove(kovara::appfolder::mailPasswordName(), &problem) && bOk;
     if (error)
         *error = problem;
     return bOk;

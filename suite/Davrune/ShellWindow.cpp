@@ -8,6 +8,7 @@
 #include "suite/SKVR/SiteDeviceManager.h"
 #include "ui_ShellWindow.h"
 
+#include <KovaraAC/AppFolder.h>
 #include <KovaraAC/Upgrade.h>
 #include <LXGui/LXMessageNotify.h>
 #include <LXGui/LXSingleton.h>
@@ -45,7 +46,7 @@ ShellWindow::ShellWindow(const QString& title, QWidget* parent)
     setWindowTitle(title);
     // The skin is read relative to the working directory, which the host sets to the
     // application directory.
-    QFile skin(QStringLiteral("./Skin/theme1/Davrune.qss"));
+    QFile skin(kovara::appfolder::skinFile(QStringLiteral("Davrune.qss")));
     if (skin.open(QIODevice::ReadOnly))
         setStyleSheet(QString::fromUtf8(skin.readAll()));
     connect(ui->actionRestart, &QAction::triggered, this, &ShellWindow::OnRestart);
@@ -181,7 +182,7 @@ void ShellWindow::OnReload()
 
 void ShellWindow::OnCheckForUpdates()
 {
-    UpgradeDialog dialog(QApplication::applicationDirPath(), this);
+    UpgradeDialog dialog(kovara::appfolder::applicationDir(), this);
     bool install = false;
     connect(&dialog, &UpgradeDialog::InstallRequested, this, [&install] { install = true; });
     dialog.CheckForUpdates();
@@ -210,7 +211,7 @@ void ShellWindow::RunUnattendedUpgrade(const QString& recordFile, const QString&
     // The session is driven directly; the dialog only shows it to whoever watches. Each
     // step is tried once: an offer seen a second time (a download that was cancelled)
     // or a failure ends the run with what the session says.
-    UpgradeSession session(QApplication::applicationDirPath(), std::make_unique<CUpgrade>());
+    UpgradeSession session(kovara::appfolder::applicationDir(), std::make_unique<CUpgrade>());
     UpgradeDialog view(&session, this);
     QEventLoop loop;
     bool install = false;
@@ -239,7 +240,7 @@ void ShellWindow::RunUnattendedUpgrade(const QString& recordFile, const QString&
 void ShellWindow::OnUpgrade()
 {
     // The upgrader installs what a finished download left in Tmp/Packet.
-    const QString packet = QApplication::applicationDirPath() + QStringLiteral("/Tmp/Packet");
+    const QString packet = kovara::appfolder::packetDir(kovara::appfolder::applicationDir());
     if (!QDir(packet).exists()) {
         QMessageBox::information(this, windowTitle(),
                                  tr("No downloaded upgrade is waiting to be installed."));

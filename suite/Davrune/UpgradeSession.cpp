@@ -2,6 +2,7 @@
 
 #include "install/InstallNotice.h"
 
+#include <KovaraAC/AppFolder.h>
 #include <KovaraAC/ModuleCatalogue.h>
 #include <KovaraAC/Upgrade.h>
 
@@ -97,7 +98,7 @@ QString UpgradeSession::catalogueFile() const
 
 QString UpgradeSession::packetDir() const
 {
-    return m_appDir + QStringLiteral("/Tmp/Packet");
+    return kovara::appfolder::packetDir(m_appDir);
 }
 
 bool UpgradeSession::check()

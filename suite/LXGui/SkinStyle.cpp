@@ -1,5 +1,7 @@
 #include "suite/LXGui/SkinStyle.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QFile>
 #include <QWidget>
 
@@ -7,7 +9,7 @@ namespace LXGuiSkin {
 
 void ApplyModuleStyle(QWidget* widget)
 {
-    QFile file(QStringLiteral("./Skin/theme1/LXGui.qss"));
+    QFile file(kovara::appfolder::skinFile(QStringLiteral("LXGui.qss")));
     if (widget && file.open(QIODevice::ReadOnly | QIODevice::Text))
         widget->setStyleSheet(QString::fromUtf8(file.readAll()));
 }

@@ -1,17 +1,8 @@
 #include <Ostrel/OstrelPaths.h>
 
-#include <QCoreApplication>
+#include <KovaraAC/AppFolder.h>
+
 #include <QDir>
-
-namespace {
-
-QString ApplicationDir()
-{
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                        : QDir::currentPath();
-}
-
-}  // namespace
 
 QString QGetSolutionsDirPath()
 {
@@ -20,7 +11,7 @@ QString QGetSolutionsDirPath()
 
 QString QGetDatabaseDirPath()
 {
-    return QGetDatabaseDirPath(ApplicationDir());
+    return QGetDatabaseDirPath(kovara::appfolder::applicationDir());
 }
 
 QString QGetDatabaseDirPath(const QString& applicationDir)
@@ -28,7 +19,7 @@ QString QGetDatabaseDirPath(const QString& applicationDir)
     const QString fromEnvironment = qEnvironmentVariable("KOVARA_DATA_DIR");
     const QString directory =
         fromEnvironment.isEmpty()
-            ? applicationDir + QStringLiteral("/Database")
+            ? kovara::appfolder::databaseDir(applicationDir)
             : QDir::cleanPath(QDir(applicationDir).absoluteFilePath(fromEnvironment));
     QDir().mkpath(directory);
     return QDir::cleanPath(directory) + QLatin1Char('/');
@@ -38,6 +29,6 @@ QString QGetAbsolutePath(const QString& fileName, const QString& directory)
 {
     if (QDir::isAbsolutePath(fileName))
         return QDir::cleanPath(fileName);
-    const QDir base(QDir(ApplicationDir()).absoluteFilePath(directory));
+    const QDir base(QDir(kovara::appfolder::applicationDir()).absoluteFilePath(directory));
     return QDir::cleanPath(base.absoluteFilePath(fileName));
 }

@@ -2,6 +2,8 @@
 
 #include "suite/Ostrel/IniFile.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -36,9 +38,7 @@ bool IsPlainOperatorName(const QString& strName)
 
 QString DefaultSettingsPath()
 {
-    const QString base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                      : QDir::currentPath();
-    return base + QStringLiteral("/Conf/Settings.ini");
+    return kovara::appfolder::settingsFile(kovara::appfolder::applicationDir());
 }
 
 // QSettings hands back a single entry as a plain string: accept both forms.

@@ -5,6 +5,7 @@
 #include "suite/Ostrel/SecretStore.h"
 #include "suite/Ostrel/SqliteAlarmSchemeStore.h"
 
+#include <KovaraAC/AppFolder.h>
 #include <Ostrel/OstrelPaths.h>
 #include <Ostrel/QSystem.h>
 #include <lxl/DPrintLog.h>
@@ -103,16 +104,16 @@ SchemeStoreLocation SchemeStoreLocationOfThisClient()
     const QSystem* system = QSystem::GetInstance();
     return SchemeStoreLocation::FromSettings(
         system->GetStoreBackend(), system->GetStoreConnection(),
-        QGetAbsolutePath(QStringLiteral("AlarmScheme.db"), QGetDatabaseDirPath()));
+        QGetAbsolutePath(kovara::appfolder::schemeStoreFileName(), QGetDatabaseDirPath()));
 }
 
 SchemeStoreLocation SchemeStoreLocationOfAppDir(const QString& applicationDir)
 {
     QSystem* system = QSystem::GetInstance();
-    system->Load(QDir(applicationDir).filePath(QStringLiteral("Conf/Settings.ini")));
+    system->Load(kovara::appfolder::settingsFile(applicationDir));
     return SchemeStoreLocation::FromSettings(
         system->GetStoreBackend(), system->GetStoreConnection(),
-        QGetAbsolutePath(QStringLiteral("AlarmScheme.db"), QGetDatabaseDirPath(applicationDir)));
+        QGetAbsolutePath(kovara::appfolder::schemeStoreFileName(), QGetDatabaseDirPath(applicationDir)));
 }
 
 std::unique_ptr<IAlarmSchemeStore> MakeSchemeStore(const SchemeStoreLocation& location, const QString& strConfDir,

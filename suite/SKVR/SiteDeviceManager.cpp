@@ -2,6 +2,8 @@
 
 #include "suite/SKVR/SiteParser.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -133,9 +135,7 @@ QString SiteDeviceManager::DefaultSiteFilePath()
     const QString fromEnvironment = qEnvironmentVariable("KOVARA_SITE");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                      : QDir::currentPath();
-    return base + QStringLiteral("/Conf/System/Site.json");
+    return kovara::appfolder::siteFile(kovara::appfolder::applicationDir());
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "suite/Upgrade/Installer.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -17,8 +19,8 @@ int main(int argc, char** argv)
 
     // The log sits in the application directory's Log folder, beside the host's: this
     // program lies one level below it.
-    const QString logPath =
-        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../Log/Upgrade.log"));
+    const QString appDir = QFileInfo(kovara::appfolder::applicationDir()).absolutePath();
+    const QString logPath = kovara::appfolder::upgraderLogFile(appDir);
     QDir().mkpath(QFileInfo(logPath).absolutePath());
     QFile logFile(logPath);
     const bool logOpen = logFile.open(QIODevice::Append | QIODevice::Text);

@@ -1,5 +1,7 @@
 #include <Wendric/CommonFun.h>
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QFile>
 #include <QWidget>
 
@@ -19,7 +21,7 @@ bool IsPlainName(const QString& name)
 
 QString CommonFun::SkinDirPath()
 {
-    return QStringLiteral("./Skin/theme1/");
+    return kovara::appfolder::skinDir();
 }
 
 bool CommonFun::SetStyleSheet(QWidget* widget, const QString& strSubDir,

@@ -1,5 +1,7 @@
 #include <lxl/DPrintLog.h>
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -57,9 +59,7 @@ const char* DPrintLog::LevelName(int level)
 
 QString DPrintLog::DefaultLogFilePath()
 {
-    const QString base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                      : QDir::currentPath();
-    return base + QStringLiteral("/Log/lxl.log");
+    return kovara::appfolder::printLogFile(kovara::appfolder::applicationDir());
 }
 
 QString DPrintLog::LogFilePath() const

@@ -14,6 +14,8 @@
 
 #include "tools/common/GrabSupport.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <Ostrel/AlarmSchemeCommon.h>
 #include <Ostrel/AlarmSchemeManager.h>
 #include <SKVR/GroupTreeCtrl.h>
@@ -112,7 +114,7 @@ bool SaveWithPopup(ACSEventSchemeEditor* page, QWidget* popup, const QString& pa
 std::vector<std::unique_ptr<QTranslator>> InstallTranslations(const QString& language)
 {
     std::vector<std::unique_ptr<QTranslator>> translators;
-    const QDir dir(QStringLiteral(KOVARA_APP_DIR_PATH "/translations"));
+    const QDir dir(kovara::appfolder::translationsDir(QStringLiteral(KOVARA_APP_DIR_PATH)));
     for (const QString& file :
          dir.entryList({QStringLiteral("*_%1.qm").arg(language)}, QDir::Files, QDir::Name)) {
         auto translator = std::make_unique<QTranslator>();

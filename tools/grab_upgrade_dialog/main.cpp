@@ -9,6 +9,7 @@
 #include "suite/Davrune/UpgradeDialog.h"
 #include "tools/upgrade_server/UpgradeServer.h"
 
+#include <KovaraAC/AppFolder.h>
 #include <KovaraAC/ModuleCatalogue.h>
 #include <KovaraAC/Upgrade.h>
 
@@ -124,10 +125,10 @@ int main(int argc, char** argv)
         return 1;
     }
     cluster.servers = {{QStringLiteral("test"), QString::fromStdString(server.address())}};
-    const QString clusterFile = appDir + QStringLiteral("/Conf/System/UpgradeServerCluster.xml");
+    const QString clusterFile = kovara::appfolder::clusterConfigFile(appDir);
     kovara::upgrade::saveServerClusterInfo(cluster, clusterFile);
 
-    QFile skin(QStringLiteral(KOVARA_APP_DIR_PATH "/Skin/theme1/Davrune.qss"));
+    QFile skin(kovara::appfolder::skinDir(QStringLiteral(KOVARA_APP_DIR_PATH)) + QStringLiteral("Davrune.qss"));
     const QString styleSheet = skin.open(QIODevice::ReadOnly) ? QString::fromUtf8(skin.readAll()) : QString();
     QStringList written;
     auto grab = [&](UpgradeDialog& dialog, const QString& name) {
@@ -170,7 +171,7 @@ int main(int argc, char** argv)
     {
         // The downloaded catalogue installed: nothing newer is left on the server.
         QFile::remove(kovara::upgrade::solutionVersionFile(appDir));
-        QFile::copy(kovara::upgrade::solutionVersionFile(appDir + QStringLiteral("/Tmp/Packet")),
+        QFile::copy(kovara::upgrade::solutionVersionFile(kovara::appfolder::packetDir(appDir)),
                     kovara::upgrade::solutionVersionFile(appDir));
         checkAndGrab(QStringLiteral("up-to-date"));
     }

@@ -4,6 +4,8 @@
 #include "platform/Console.h"
 #include "suite/Ostrel/SecretStore.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QDir>
 
 namespace kovara::schemes_tool {
@@ -24,7 +26,7 @@ int RunPassword(Tool& tool, const QStringList& args)
     const QString appDir = ApplicationFolder(options.Parser(), &error);
     if (appDir.isEmpty())
         return tool.Fail(ExitUsage, error);
-    SecretStore secrets(QDir(appDir).filePath(QStringLiteral("Conf")));
+    SecretStore secrets(kovara::appfolder::confDir(appDir));
     const QString name = QLatin1String(kDatabasePasswordName);
     if (options.Parser().isSet(QStringLiteral("clear"))) {
         if (!secrets.Remove(name, &error))

@@ -6,6 +6,7 @@
 #include "schemes/schedule/HolidayRules.h"
 #include "schemes/schedule/IcsImport.h"
 
+#include <KovaraAC/AppFolder.h>
 #include <Ostrel/IHolidayCalendarStore.h>
 #include <Ostrel/QSystem.h>
 
@@ -52,7 +53,7 @@ QString SiteZone(const QCommandLineParser& parser, const OpenedStore& opened)
     if (appDir.isEmpty())
         return QString();
     QSystem* system = QSystem::GetInstance();
-    system->Load(QDir(appDir).filePath(QStringLiteral("Conf/Settings.ini")));
+    system->Load(kovara::appfolder::settingsFile(appDir));
     return system->GetSiteTimeZone();
 }
 

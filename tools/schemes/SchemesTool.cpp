@@ -6,6 +6,7 @@
 #include "suite/Ostrel/PostgresAlarmSchemeStore.h"
 #include "suite/SKVR/SiteDeviceManager.h"
 
+#include <KovaraAC/AppFolder.h>
 #include <Ostrel/QCommon.h>
 #include <lxl/DPrintLog.h>
 
@@ -25,7 +26,7 @@ const QString kSeparator = QStringLiteral(" \u203a ");
 
 bool IsApplicationFolder(const QString& strDir)
 {
-    return QFileInfo(QDir(strDir).filePath(QStringLiteral("Conf/Settings.ini"))).isFile();
+    return QFileInfo(kovara::appfolder::settingsFile(strDir)).isFile();
 }
 
 }  // namespace
@@ -130,10 +131,10 @@ bool OpenStore(Tool& tool, const QCommandLineParser& parser, const QString& strS
                                           .arg(QDir::toNativeSeparators(opened->location.sqlitePath)));
         return false;
     }
-    const QString confDir = opened->appDir.isEmpty() ? QString() : QDir(opened->appDir).filePath(QStringLiteral("Conf"));
+    const QString confDir = opened->appDir.isEmpty() ? QString() : kovara::appfolder::confDir(opened->appDir);
     // The store's log lines go where the client's go.
     if (!opened->appDir.isEmpty())
-        lxl::DPrintLog::instance()->SetLogFilePath(QDir(opened->appDir).filePath(QStringLiteral("Log/lxl.log")));
+        lxl::DPrintLog::instance()->SetLogFilePath(kovara::appfolder::printLogFile(opened->appDir));
     opened->store = MakeSchemeStore(opened->location, confDir, false);
     return true;
 }
@@ -205,7 +206,7 @@ SchemeAuthor Author(const QCommandLineParser& parser)
 
 Names::Names(const QString& strAppDir)
 {
-    const QString site = QDir(strAppDir).filePath(QStringLiteral("Conf/System/Site.json"));
+    const QString site = kovara::appfolder::siteFile(strAppDir);
     if (strAppDir.isEmpty() || !QFileInfo(site).isFile())
         return;
     m_site = std::make_unique<SKVRLogic::SiteDeviceManager>();

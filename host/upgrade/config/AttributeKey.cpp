@@ -1,6 +1,7 @@
 #include "host/upgrade/config/AttributeKey.h"
 
 #include "host/upgrade/UpgradeLog.h"
+#include <KovaraAC/AppFolder.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,7 +68,7 @@ QString attributeKeyFile()
         if (!g_keyFile.isEmpty())
             return g_keyFile;
     }
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Conf/System/AttributeKey");
+    return kovara::appfolder::attributeKeyFile(kovara::appfolder::applicationDir());
 }
 
 bool loadAttributeKey(AttributeKeyWords& words)

@@ -1,6 +1,7 @@
 #include "host/upgrade/release/ReleaseCheck.h"
 
 #include "host/upgrade/release/ReleaseKeys.h"
+#include <KovaraAC/AppFolder.h>
 
 #include <QSettings>
 
@@ -72,7 +73,7 @@ QString checkSignedPackage(const ReleaseDocument& document, qint64 packageBytes,
 
 QString configuredReleaseChannel(const QString& appDir)
 {
-    const QSettings settings(appDir + QStringLiteral("/Conf/Settings.ini"), QSettings::IniFormat);
+    const QSettings settings(kovara::appfolder::settingsFile(appDir), QSettings::IniFormat);
     const QString channel = settings.value(QStringLiteral("Upgrade/Channel")).toString().trimmed();
     return channel.isEmpty() ? QStringLiteral("stable") : channel;
 }

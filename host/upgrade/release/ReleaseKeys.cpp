@@ -1,5 +1,7 @@
 #include "host/upgrade/release/ReleaseKeys.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QFile>
 #include <QList>
 
@@ -115,7 +117,7 @@ ReleaseKeys::~ReleaseKeys() = default;
 
 QString ReleaseKeys::keyFile(const QString& appDir)
 {
-    return appDir + QStringLiteral("/Conf/System/UpgradePublicKey");
+    return kovara::appfolder::releaseKeysFile(appDir);
 }
 
 ReleaseKeys::KeyState ReleaseKeys::loadConfiguredKeys(const QString& keyFilePath)

@@ -28,6 +28,19 @@ QString LinkIdOf(const QStandardItem* item)
     return EventSource::AlarmOutLinkId(item->data(SKVRModel::RoleNodeId).toLongLong());
 }
 
+// A digit typed past the longest duration is taken back: the field keeps the
+// number it held before that digit.
+int WithoutLastDigit(int iValue)
+{
+    return iValue / 10;
+}
+
+// "5s - 43200s": the range the duration field takes.
+QString DurationRangeTip()
+{
+    return QStringLiteral("%1s - %2s").arg(AlarmOutLink::MinTime).arg(AlarmOutLink::MaxTime);
+}
+
 }  // namespace
 
 QAlarmOutEditor::QAlarmOutEditor(QWidget* parent)
@@ -46,7 +59,7 @@ QAlarmOutEditor::QAlarmOutEditor(QWidget* parent)
 
     m_validator = new QIntValidator(AlarmOutLink::MinTime, AlarmOutLink::MaxTime, ui->edtTime);
     ui->edtTime->setValidator(m_validator);
-    ui->edtTime->setToolTip(QStringLiteral("%1s - 43200s").arg(AlarmOutLink::MinTime));
+    ui->edtTime->setToolTip(DurationRangeTip());
     // The allowed range is in sight, not only in the tooltip.
     ui->edtTime->setPlaceholderText(QStringLiteral("%1-%2").arg(AlarmOutLink::MinTime).arg(AlarmOutLink::MaxTime));
     ui->label_3->setText(tr("seconds (%1 to %2)").arg(AlarmOutLink::MinTime).arg(AlarmOutLink::MaxTime));
@@ -237,7 +250,7 @@ void QAlarmOutEditor::OnTimeEdited()
     bool bNumber = false;
     const int iValue = ui->edtTime->text().toInt(&bNumber);
     if (bNumber && iValue > AlarmOutLink::MaxTime)
-        ui->edtTime->setText(QString::number(iValue / 10));
+        ui->edtTime->setText(QString::number(WithoutLastDigit(iValue)));
 
     const auto it = m_links.find(m_strCurrentId);
     if (it == m_links.end())
@@ -263,7 +276,7 @@ void QAlarmOutEditor::ShowTimeRefused(bool bRefused, int iKept)
                                            .arg(AlarmOutLink::MinTime)
                                            .arg(AlarmOutLink::MaxTime)
                                            .arg(iKept)
-                                     : QStringLiteral("%1s - 43200s").arg(AlarmOutLink::MinTime));
+                                     : DurationRangeTip());
 }
 
 bool QAlarmOutEditor::eventFilter(QObject* watched, QEvent* event)

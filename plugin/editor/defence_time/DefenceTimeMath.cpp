@@ -244,10 +244,14 @@ int DayIndexFromObjectName(const QString& strName)
     return (digit >= 0 && digit < AlarmDefenceTime::DaysPerWeek) ? digit : -1;
 }
 
+int DayBit(int iDay)
+{
+    return (iDay >= 0 && iDay < AlarmDefenceTime::DaysPerWeek) ? (1 << iDay) : 0;
+}
+
 int DayBitFromObjectName(const QString& strName)
 {
-    const int day = DayIndexFromObjectName(strName);
-    return day < 0 ? 0 : (1 << day);
+    return DayBit(DayIndexFromObjectName(strName));
 }
 
 }  // namespace Tamsic::DefenceTimeMath

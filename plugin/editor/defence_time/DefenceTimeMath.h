@@ -159,11 +159,13 @@ int RulerLabelStep(int iBarWidth, int iTextWidth);
 
 // --- Day editors ---------------------------------------------------------------
 
-// A day editor is found by its object name, "editor" followed by the day index
-// (Sunday 0 .. Saturday 6); the last character names the day. -1 when it is not
-// a digit of a day.
+// The form names its day editors "editor" followed by the day index (Sunday 0 ..
+// Saturday 6); the last character names the day. -1 when it is not a digit of a
+// day. The week gives each bar its day; this reads a name, for callers that only
+// have the form.
 int DayIndexFromObjectName(const QString& strName);
-// That day's bit of a day mask (1 = Sunday ... 64 = Saturday), 0 for no day.
+// A day's bit of a day mask (1 = Sunday ... 64 = Saturday), 0 for no day.
+int DayBit(int iDay);
 int DayBitFromObjectName(const QString& strName);
 
 }  // namespace Tamsic::DefenceTimeMath

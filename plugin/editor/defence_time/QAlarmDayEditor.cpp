@@ -5,6 +5,8 @@
 #include "schemes/model/SchemeSummary.h"
 #include "ui_QAlarmDayEditor.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -66,11 +68,6 @@ void QAlarmDayEditor::SetDefenceTime(const AlarmDefenceTime_t& periods)
 {
     m_periods = periods;
     UpdateBar();
-}
-
-int QAlarmDayEditor::Day() const
-{
-    return DayIndexFromObjectName(objectName());
 }
 
 void QAlarmDayEditor::SetCursorCell(int iCell)
@@ -148,7 +145,7 @@ void QAlarmDayEditor::OnDetail()
     // Guarded: this editor, and the dialog with it, may go while the dialog runs.
     QPointer<QAlarmDayDetailEditor> dialog = new QAlarmDayDetailEditor(this);
     dialog->SetDefenceTime(m_periods);
-    const int ownBit = DayBitFromObjectName(objectName());
+    const int ownBit = DayBit(Day());
     dialog->SetTitle(tr("Time Editor"));
     dialog->SetCheckedDays(ownBit);
 
@@ -252,7 +249,7 @@ bool QAlarmDayEditor::OnBarKey(const QKeyEvent* event)
         return true;
     }
     if (event->matches(QKeySequence::Paste)) {
-        PasteDay(DayBitFromObjectName(objectName()));
+        PasteDay(DayBit(Day()));
         return true;
     }
     const bool bShift = event->modifiers() & Qt::ShiftModifier;
@@ -319,7 +316,7 @@ void QAlarmDayEditor::OnBarMenu(const QPoint& point)
     QMenu menu(this);
     menu.addAction(tr("Copy day"), this, &QAlarmDayEditor::CopyDay, QKeySequence::Copy);
     const bool bDay = Tamsic::SchemeClipboard::Read().kind == Tamsic::SchemeClipboard::Kind::Day;
-    menu.addAction(tr("Paste day"), this, [this] { PasteDay(DayBitFromObjectName(objectName())); },
+    menu.addAction(tr("Paste day"), this, [this] { PasteDay(DayBit(Day())); },
                    QKeySequence::Paste)
         ->setEnabled(bDay);
     menu.addAction(tr("Paste to weekdays"), this, [this] { PasteDay(kWeekdays); })->setEnabled(bDay);
@@ -368,9 +365,9 @@ void QAlarmDayEditor::SetEraseMode(bool bErase)
     if (!m_bCursorsTried) {
         // Read once: the skin does not change while the editor lives.
         m_bCursorsTried = true;
-        m_bDrawCursor = LoadCursor(QStringLiteral("./Skin/theme1/AlarmCtrl/DrawTime.png"),
+        m_bDrawCursor = LoadCursor(kovara::appfolder::skinFile(QStringLiteral("AlarmCtrl/DrawTime.png")),
                                    m_drawCursor);
-        m_bEraseCursor = LoadCursor(QStringLiteral("./Skin/theme1/AlarmCtrl/CleanTime.png"),
+        m_bEraseCursor = LoadCursor(kovara::appfolder::skinFile(QStringLiteral("AlarmCtrl/CleanTime.png")),
                                     m_eraseCursor);
     }
     if (bErase && m_bEraseCursor)

@@ -50,8 +50,9 @@ public:
     const Tamsic::DefenceTimeMath::KeyCursor& Cursor() const { return m_key; }
     // Puts the keyboard cursor on a grid line (kept when Up or Down moves to another day).
     void SetCursorCell(int iCell);
-    // The day of the week this bar shows, 0 = Sunday; -1 without one.
-    int Day() const;
+    // The day of the week this bar shows, 0 = Sunday; -1 until the week sets it.
+    int Day() const { return m_iDay; }
+    void SetDay(int iDay) { m_iDay = iDay; }
     QWidget* Display() const;
     // Schedules a repaint of the bar.
     void UpdateBar();
@@ -99,6 +100,7 @@ private:
     Ui::QAlarmDayEditor* ui;
     AlarmDefenceTime_t m_periods;
     Tamsic::DefenceTimeMath::DragState m_drag;
+    int m_iDay = -1;
     Tamsic::DefenceTimeMath::KeyCursor m_key;
     QPointer<QAlarmDayEditor> m_editSource;
     Tamsic::DefenceTimePainter::DayBarColours m_colours;

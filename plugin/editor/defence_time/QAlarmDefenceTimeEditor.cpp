@@ -24,6 +24,7 @@ QAlarmDefenceTimeEditor::QAlarmDefenceTimeEditor(QWidget* parent)
                                       ui->btn4, ui->btn5, ui->btn6};
     for (int day = 0; day < AlarmDefenceTime::DaysPerWeek; ++day) {
         QAlarmDayEditor* editor = editors[day];
+        editor->SetDay(day);
         m_days.append({editor, locks[day]});
         connect(editor, &QAlarmDayEditor::SignalCopySettingToOthers, this,
                 &QAlarmDefenceTimeEditor::OnCopySettingToOthers);

@@ -9,6 +9,7 @@
 #include "host/upgrade/net/VersionQuery.h"
 
 #include <QDir>
+#include <curl/curl.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -489,10 +490,13 @@ void TestVersionQuery::downloadResults_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("curlCode");  // logged; -1: no transfer, nothing logged
 
-    QTest::newRow("complete") << "/files/blob" << true << qint64(-1) << 0 << 0;
-    QTest::newRow("sink refuses data") << "/files/blob" << true << qint64(0) << 2 << 23;
-    QTest::newRow("missing resource") << "/files/none" << true << qint64(-1) << 1 << 2;
-    QTest::newRow("no sink, no transfer") << "/files/blob" << false << qint64(-1) << 1 << -1;
+    // A status the server refuses with ends the transfer as a failed start.
+    QTest::newRow("complete") << "/files/blob" << true << qint64(-1) << kDownloadDone << int(CURLE_OK);
+    QTest::newRow("sink refuses data")
+        << "/files/blob" << true << qint64(0) << kDownloadRefusedBySink << int(CURLE_WRITE_ERROR);
+    QTest::newRow("missing resource")
+        << "/files/none" << true << qint64(-1) << kDownloadFailed << int(CURLE_FAILED_INIT);
+    QTest::newRow("no sink, no transfer") << "/files/blob" << false << qint64(-1) << kDownloadFailed << -1;
 }
 
 void TestVersionQuery::downloadResults()

@@ -142,9 +142,9 @@ void ACSEventSchemeEditor::Init(Tamsic::ManagerRegistry* registry)
 void ACSEventSchemeEditor::LoadStore()
 {
     StoredSchemes stored;
-    m_schemesLoaded =
-        AlarmSchemeManager::Instance()->GetSchemeStore()->LoadStoredSchemes(&stored) == 0;
-    m_document->Load(stored);
+    SchemeHolidayPlans plans;
+    m_schemesLoaded = ReadStoredSchemes(&stored, &plans);
+    m_document->Load(stored, plans);
     if (!m_schemesLoaded)
         LXSingleton<LXMessageNotify>::Instance().AddErrorNotification(NotLoadedText(),
                                                                       QStringLiteral("scheme-load"));
@@ -257,6 +257,8 @@ void ACSEventSchemeEditor::ConnectControls()
             &ACSEventSchemeEditor::OnTimeEdited);
     connect(m_defenceTimeEditor, &QAlarmDefenceTimeEditor::SignalWeekEdited, this,
             &ACSEventSchemeEditor::OnWeekEdited);
+    connect(m_defenceTimeEditor, &QAlarmDefenceTimeEditor::SignalHolidayBarsEdited, this,
+            &ACSEventSchemeEditor::OnHolidayBarsEdited);
     connect(m_defenceTimeEditor, &QAlarmDefenceTimeEditor::SignalTemplatesMenu, this,
             &ACSEventSchemeEditor::OnTemplatesMenu);
 
@@ -570,6 +572,7 @@ void ACSEventSchemeEditor::ShowRecord(const AlarmInfo& info)
     m_alarmOutEditor->SetAlarmOut(info.alarmOutLinks);
     m_defenceTimeEditor->SetDefenceTime(&info.defenceTimes);
     m_defenceTimeEditor->SetArmed(info.bOpen);
+    ShowHolidayBars();
     UpdateArmedNow();
 }
 

@@ -187,6 +187,9 @@ private:
     void OnLinksEdited();
     void OnTimeEdited();
     void OnWeekEdited();
+    void OnHolidayBarsEdited(const HolidayBars& bars, const QString& strText);
+    // The holiday bars of the scheme on screen, as edited.
+    void ShowHolidayBars();
     // Gives one part of shown to the scheme on screen, or to the chosen event of
     // every selected door, as one step (ACSEventSchemePageBulk.cpp).
     bool ApplyPart(EditPart part, const AlarmInfo& shown, const QString& strAction, int iTab,
@@ -214,6 +217,8 @@ private:
     QString TakeInStoreChanges();
     // Reads the store again after a load that failed, when the page holds no edits.
     void RetryLoad();
+    // The stored schemes with their holiday bars (none where the store keeps none).
+    static bool ReadStoredSchemes(StoredSchemes* stored, SchemeHolidayPlans* plans);
     bool ResolveConflicts(const StoredSchemeMap& conflicts);
     void CopyImpl(const QString& strSource, const QList<QString>& listTargets,
                   const QList<int>& listTypes);

@@ -43,8 +43,11 @@ void ACSEventSchemeEditor::ReadHolidaySchedule()
     // A store that cannot be read now keeps the line on what was read last.
     if (!store || store->LoadHolidayCalendar(&calendar) != 0 || store->LoadHolidayPlans(&plans) != 0)
         return;
+    const bool bNewCalendar = !calendar.SameContent(m_calendar);
     m_calendar = calendar;
     m_holidayPlans = plans;
+    if (bNewCalendar)
+        ShowHolidayBars();
 }
 
 void ACSEventSchemeEditor::UpdateArmedNow()
@@ -55,6 +58,6 @@ void ACSEventSchemeEditor::UpdateArmedNow()
         return;
     }
     const QDateTime now = QDateTime::currentDateTime().toTimeZone(m_siteZone);
-    m_defenceTimeEditor->SetArmedNowText(Schedule::ArmedNowLine(m_document->Record(key), m_holidayPlans.value(key),
+    m_defenceTimeEditor->SetArmedNowText(Schedule::ArmedNowLine(m_document->Record(key), m_document->Bars(key),
                                                                 m_calendar, m_siteZone, now));
 }

@@ -105,6 +105,26 @@ void ACSEventSchemeEditor::OnWeekEdited()
     ApplyPart(PartWeek, info, tr("Change armed periods"), TabDefenceTime);
 }
 
+void ACSEventSchemeEditor::OnHolidayBarsEdited(const HolidayBars& bars, const QString& strText)
+{
+    AlarmSchemeKey key;
+    if (m_bShowing || !ShownKey(key))
+        return;
+    // An edit the document refuses (none) leaves the bars as the document has them.
+    if (!m_document->SetBars(key, bars, StepText(strText, key), CurrentPlace(TabDefenceTime)))
+        ShowHolidayBars();
+}
+
+void ACSEventSchemeEditor::ShowHolidayBars()
+{
+    if (!m_defenceTimeEditor)
+        return;
+    AlarmSchemeKey key;
+    const bool bKey = ShownKey(key);
+    m_defenceTimeEditor->SetHolidayBars(bKey ? m_document->Bars(key) : HolidayBars(), m_calendar,
+                                        bKey && m_schemesLoaded);
+}
+
 void ACSEventSchemeEditor::OnRecordsChanged(const QList<AlarmSchemeKey>& keys)
 {
     AlarmSchemeKey key;
@@ -112,6 +132,8 @@ void ACSEventSchemeEditor::OnRecordsChanged(const QList<AlarmSchemeKey>& keys)
     // The operator's own edit is on screen already.
     if (!m_bApplyingOwnEdit && ShownKey(key) && keys.contains(key))
         ShowRecord(m_document->Record(key));
+    else if (ShownKey(key) && keys.contains(key))
+        ShowHolidayBars();
     UpdateArmedNow();
     RefreshMarks();
     UpdateControls();

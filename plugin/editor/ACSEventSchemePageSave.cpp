@@ -12,6 +12,7 @@
 #include <LXGui/LXMessageBox.h>
 #include <LXGui/LXMessageNotify.h>
 #include <Ostrel/AlarmSchemeManager.h>
+#include <Ostrel/IHolidayCalendarStore.h>
 #include <Ostrel/QSystem.h>
 
 #include <QPointer>
@@ -31,6 +32,21 @@ constexpr int kStoreCheckMs = 3000;
 IAlarmSchemeStore* Store()
 {
     return AlarmSchemeManager::Instance()->GetSchemeStore();
+}
+
+IHolidayCalendarStore* HolidayStore()
+{
+    return AlarmSchemeManager::Instance()->GetHolidayCalendarStore();
+}
+
+// A save writes the bars with their schemes; a store without bars takes the
+// schemes alone, which is all a page without bars has to say.
+int SaveWrites(const SchemeSaveRequest& request, const SchemeHolidayPlans& plans, SchemeSaveResult* result)
+{
+    IHolidayCalendarStore* holidays = HolidayStore();
+    if (holidays)
+        return holidays->SaveSchemeChangesWithPlans(request, plans, result);
+    return Store()->SaveSchemeChanges(request, result);
 }
 
 LXMessageNotify& Notify()
@@ -119,7 +135,7 @@ bool ACSEventSchemeEditor::SaveSchemes()
         request.operatorName = QSystem::GetInstance()->GetOperator();
         request.workstation = QSysInfo::machineHostName();
         SchemeSaveResult result;
-        const int iCode = Store()->SaveSchemeChanges(request, &result);
+        const int iCode = SaveWrites(request, m_document->PendingPlans(writes), &result);
         if (iCode == SchemeSaveDone) {
             m_document->MarkWritten(writes, result.revision);
             bSaved = true;
@@ -207,9 +223,13 @@ QString ACSEventSchemeEditor::TakeInStoreChanges()
     if (!m_schemesLoaded)
         return QString();
     StoredSchemes changes;
-    if (Store()->ReadSchemeChanges(m_document->StoreRevision(), &changes) != 0)
+    SchemeHolidayPlans plans;
+    IHolidayCalendarStore* holidays = HolidayStore();
+    if (holidays ? holidays->ReadSchemeChangesWithPlans(m_document->StoreRevision(), &changes, &plans) != 0
+                 : Store()->ReadSchemeChanges(m_document->StoreRevision(), &changes) != 0)
         return QString();
-    const SchemeDoc::TakeInResult result = m_document->TakeIn(changes);
+    const SchemeDoc::TakeInResult result =
+        holidays ? m_document->TakeIn(changes, plans) : m_document->TakeIn(changes);
     // Who made the changes taken in, where the store's audit trail tells.
     QList<SchemeAuthor> authors;
     for (const AlarmSchemeKey& key : result.taken) {
@@ -285,6 +305,13 @@ void ACSEventSchemeEditor::OnHistory()
     dialog.exec();
 }
 
+bool ACSEventSchemeEditor::ReadStoredSchemes(StoredSchemes* stored, SchemeHolidayPlans* plans)
+{
+    if (IHolidayCalendarStore* holidays = HolidayStore())
+        return holidays->LoadStoredSchemesWithPlans(stored, plans) == 0;
+    return Store()->LoadStoredSchemes(stored) == 0;
+}
+
 void ACSEventSchemeEditor::RetryLoad()
 {
     // Edits made meanwhile rest on nothing read: reading now would drop them, so
@@ -292,10 +319,11 @@ void ACSEventSchemeEditor::RetryLoad()
     if (m_document->IsModified())
         return;
     StoredSchemes stored;
-    if (Store()->LoadStoredSchemes(&stored) != 0)
+    SchemeHolidayPlans plans;
+    if (!ReadStoredSchemes(&stored, &plans))
         return;
     m_schemesLoaded = true;
-    m_document->Load(stored);
+    m_document->Load(stored, plans);
     LoadCurrent();
     UpdateControls();
     Notify().CloseErrorNotification(QStringLiteral("scheme-load"));

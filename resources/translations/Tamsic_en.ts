@@ -547,6 +547,58 @@ Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disar
 <context>
     <name>QAlarmDefenceTimeEditor</name>
     <message>
+        <source>Holiday plan…</source>
+        <translation>Holiday plan…</translation>
+    </message>
+    <message>
+        <source>Give holiday groups their own armed periods; a group without a bar is armed as the weekday.</source>
+        <translation>Give holiday groups their own armed periods; a group without a bar is armed as the weekday.</translation>
+    </message>
+    <message>
+        <source>A date in several of these groups takes the first bar listed.</source>
+        <translation>A date in several of these groups takes the first bar listed.</translation>
+    </message>
+    <message>
+        <source>Deleted holiday group</source>
+        <translation>Deleted holiday group</translation>
+    </message>
+    <message>
+        <source>Holidays: %1</source>
+        <translation>Holidays: %1</translation>
+    </message>
+    <message>
+        <source>Remove this bar: on the days of %1 the event is armed as the weekday.</source>
+        <translation>Remove this bar: on the days of %1 the event is armed as the weekday.</translation>
+    </message>
+    <message>
+        <source>Remove the bar of %1</source>
+        <translation>Remove the bar of %1</translation>
+    </message>
+    <message>
+        <source>Change the holiday bar of %1</source>
+        <translation>Change the holiday bar of %1</translation>
+    </message>
+    <message>
+        <source>Arm %1 as the weekday</source>
+        <translation>Arm %1 as the weekday</translation>
+    </message>
+    <message>
+        <source>No holiday groups yet: add them under System &gt; Holidays…</source>
+        <translation>No holiday groups yet: add them under System &gt; Holidays…</translation>
+    </message>
+    <message>
+        <source>Own armed periods on the days of:</source>
+        <translation>Own armed periods on the days of:</translation>
+    </message>
+    <message>
+        <source>Give %1 its own bar</source>
+        <translation>Give %1 its own bar</translation>
+    </message>
+    <message>
+        <source>Groups without a bar are armed as the weekday.</source>
+        <translation>Groups without a bar are armed as the weekday.</translation>
+    </message>
+    <message>
         <source>Week Plan</source>
         <translation>Week Plan</translation>
     </message>

@@ -529,6 +529,58 @@ Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disar
 <context>
     <name>QAlarmDefenceTimeEditor</name>
     <message>
+        <source>Holiday plan…</source>
+        <translation>节假日计划…</translation>
+    </message>
+    <message>
+        <source>Give holiday groups their own armed periods; a group without a bar is armed as the weekday.</source>
+        <translation>为节假日组设置单独的布防时段；没有时间条的组按当天星期布防。</translation>
+    </message>
+    <message>
+        <source>A date in several of these groups takes the first bar listed.</source>
+        <translation>日期同时属于多个组时，以列在最前的时间条为准。</translation>
+    </message>
+    <message>
+        <source>Deleted holiday group</source>
+        <translation>已删除的节假日组</translation>
+    </message>
+    <message>
+        <source>Holidays: %1</source>
+        <translation>节假日：%1</translation>
+    </message>
+    <message>
+        <source>Remove this bar: on the days of %1 the event is armed as the weekday.</source>
+        <translation>删除此时间条：%1 的日期按当天星期布防。</translation>
+    </message>
+    <message>
+        <source>Remove the bar of %1</source>
+        <translation>删除 %1 的时间条</translation>
+    </message>
+    <message>
+        <source>Change the holiday bar of %1</source>
+        <translation>修改 %1 的节假日时间条</translation>
+    </message>
+    <message>
+        <source>Arm %1 as the weekday</source>
+        <translation>%1 按当天星期布防</translation>
+    </message>
+    <message>
+        <source>No holiday groups yet: add them under System &gt; Holidays…</source>
+        <translation>还没有节假日组：请在 系统 &gt; 节假日… 中添加</translation>
+    </message>
+    <message>
+        <source>Own armed periods on the days of:</source>
+        <translation>以下日期使用单独的布防时段：</translation>
+    </message>
+    <message>
+        <source>Give %1 its own bar</source>
+        <translation>为 %1 设置单独的时间条</translation>
+    </message>
+    <message>
+        <source>Groups without a bar are armed as the weekday.</source>
+        <translation>没有时间条的组按当天星期布防。</translation>
+    </message>
+    <message>
         <source>Week Plan</source>
         <translation>周计划</translation>
     </message>

@@ -37,6 +37,11 @@ SchemeDocument::~SchemeDocument() = default;
 
 void SchemeDocument::Load(const StoredSchemes& stored)
 {
+    Load(stored, SchemeHolidayPlans());
+}
+
+void SchemeDocument::LoadRecords(const StoredSchemes& stored)
+{
     const bool bWasModified = IsModified();
     m_base = stored.schemes;
     m_storeRevision = stored.storeRevision;
@@ -49,6 +54,17 @@ void SchemeDocument::Load(const StoredSchemes& stored)
     m_applied = 0;
     Announce(m_working.keys(), bWasModified);
     emit SignalHistoryChanged();
+}
+
+void SchemeDocument::Load(const StoredSchemes& stored, const SchemeHolidayPlans& plans)
+{
+    m_baseBars.clear();
+    m_workingBars.clear();
+    for (auto it = plans.cbegin(); it != plans.cend(); ++it)
+        if (!it.value().isEmpty() && stored.schemes.value(it.key()).record)
+            m_baseBars.insert(it.key(), it.value());
+    m_workingBars = m_baseBars;
+    LoadRecords(stored);
 }
 
 void SchemeDocument::Clear()
@@ -107,7 +123,7 @@ AlarmSchemeMap SchemeDocument::Schemes() const
 bool SchemeDocument::Apply(const QString& strText, const EditPlace& place, const SchemeEdits& edits,
                            const QString& strMergeId)
 {
-    EditStep step{strText, place, {}, strMergeId};
+    EditStep step{strText, place, {}, strMergeId, {}};
     step.changes.reserve(edits.size());
     QSet<AlarmSchemeKey> seen;
     for (const auto& edit : edits) {
@@ -153,6 +169,56 @@ bool SchemeDocument::SetRecord(const AlarmSchemeKey& key, const AlarmInfo& info,
     return Apply(strText, place, {{key, std::make_shared<const AlarmInfo>(info)}});
 }
 
+bool SchemeDocument::SetBars(const AlarmSchemeKey& key, const HolidayBars& bars, const QString& strText,
+                             const EditPlace& place)
+{
+    const HolidayBars before = m_workingBars.value(key);
+    if (before == bars)
+        return false;
+    EditStep step{strText, place, {}, QString(), {}};
+    // Bars belong to a scheme: one without a record gets the defaults with them.
+    const SchemeRecord record = m_working.value(key);
+    if (!record)
+        step.changes.append(SchemeChange{key, record, SharedDefaults()});
+    step.barChanges.append(BarsChange{key, before, bars});
+    const bool bWasModified = IsModified();
+    m_history.resize(m_applied);
+    m_history.append(step);
+    m_applied = m_history.size();
+    ApplyRecords(step.changes, true);
+    ApplyBars(step.barChanges, true);
+    Announce({key}, bWasModified);
+    emit SignalHistoryChanged();
+    return true;
+}
+
+QList<AlarmSchemeKey> SchemeDocument::KeysOf(const EditStep& step)
+{
+    QList<AlarmSchemeKey> keys;
+    for (const SchemeChange& change : step.changes)
+        keys.append(change.key);
+    for (const BarsChange& change : step.barChanges)
+        if (!keys.contains(change.key))
+            keys.append(change.key);
+    return keys;
+}
+
+void SchemeDocument::ApplyBars(const QVector<BarsChange>& changes, bool bAfter)
+{
+    for (const BarsChange& change : changes) {
+        SetWorkingBars(change.key, bAfter ? change.after : change.before);
+        UpdateChanged(change.key);
+    }
+}
+
+void SchemeDocument::SetWorkingBars(const AlarmSchemeKey& key, const HolidayBars& bars)
+{
+    if (bars.isEmpty())
+        m_workingBars.remove(key);
+    else
+        m_workingBars.insert(key, bars);
+}
+
 bool SchemeDocument::MergeIntoLast(const QVector<SchemeChange>& changes, const QString& strText)
 {
     EditStep& last = m_history.last();
@@ -192,13 +258,17 @@ bool SchemeDocument::Undo(EditPlace* place)
         return false;
     const bool bWasModified = IsModified();
     const EditStep& step = m_history.at(--m_applied);
-    ApplyRecords(step.changes, false);
+    // Undone in the reverse order of doing: bars before the record they need.
+    if (false) {
+        ApplyRecords(step.changes, true);
+        ApplyBars(step.barChanges, true);
+    } else {
+        ApplyBars(step.barChanges, false);
+        ApplyRecords(step.changes, false);
+    }
     if (place)
         *place = step.place;
-    QList<AlarmSchemeKey> keys;
-    for (const SchemeChange& change : step.changes)
-        keys.append(change.key);
-    Announce(keys, bWasModified);
+    Announce(KeysOf(step), bWasModified);
     emit SignalHistoryChanged();
     return true;
 }
@@ -209,13 +279,17 @@ bool SchemeDocument::Redo(EditPlace* place)
         return false;
     const bool bWasModified = IsModified();
     const EditStep& step = m_history.at(m_applied++);
-    ApplyRecords(step.changes, true);
+    // Undone in the reverse order of doing: bars before the record they need.
+    if (true) {
+        ApplyRecords(step.changes, true);
+        ApplyBars(step.barChanges, true);
+    } else {
+        ApplyBars(step.barChanges, false);
+        ApplyRecords(step.changes, false);
+    }
     if (place)
         *place = step.place;
-    QList<AlarmSchemeKey> keys;
-    for (const SchemeChange& change : step.changes)
-        keys.append(change.key);
-    Announce(keys, bWasModified);
+    Announce(KeysOf(step), bWasModified);
     emit SignalHistoryChanged();
     return true;
 }
@@ -240,7 +314,8 @@ void SchemeDocument::UpdateChanged(const AlarmSchemeKey& key)
 {
     const SchemeRecord working = m_working.value(key);
     const SchemeRecord stored = m_base.value(key).record;
-    if (SchemeCompare::SameScheme(working.get(), stored.get()))
+    if (SchemeCompare::SameScheme(working.get(), stored.get()) &&
+        m_workingBars.value(key) == m_baseBars.value(key))
         m_changed.remove(key);
     else
         m_changed.insert(key);
@@ -283,12 +358,26 @@ QVector<SchemeWrite> SchemeDocument::PendingWrites() const
     return writes;
 }
 
+SchemeHolidayPlans SchemeDocument::PendingPlans(const QVector<SchemeWrite>& writes) const
+{
+    SchemeHolidayPlans plans;
+    for (const SchemeWrite& write : writes)
+        plans.insert(write.key, write.record ? m_workingBars.value(write.key) : HolidayBars());
+    return plans;
+}
+
 void SchemeDocument::MarkWritten(const QVector<SchemeWrite>& writes, int64_t revision)
 {
     const bool bWasModified = IsModified();
     QList<AlarmSchemeKey> keys;
     for (const SchemeWrite& write : writes) {
         m_base.insert(write.key, StoredScheme{write.record, revision});
+        // The store keeps bars with their scheme only; a removed scheme's bars go.
+        const HolidayBars bars = write.record ? m_workingBars.value(write.key) : HolidayBars();
+        if (bars.isEmpty())
+            m_baseBars.remove(write.key);
+        else
+            m_baseBars.insert(write.key, bars);
         UpdateChanged(write.key);
         keys.append(write.key);
     }
@@ -297,6 +386,30 @@ void SchemeDocument::MarkWritten(const QVector<SchemeWrite>& writes, int64_t rev
         emit SignalModifiedChanged(IsModified());
     if (!keys.isEmpty())
         emit SignalRecordsChanged(keys);
+}
+
+TakeInResult SchemeDocument::TakeIn(const StoredSchemes& changes, const SchemeHolidayPlans& plans)
+{
+    // Bars come with their scheme's revision: taken in where the scheme is.
+    const bool bWasModified = IsModified();
+    QList<AlarmSchemeKey> keys;
+    for (auto it = changes.schemes.cbegin(); it != changes.schemes.cend(); ++it) {
+        const AlarmSchemeKey& key = it.key();
+        if (it.value().revision <= m_base.value(key).revision || m_changed.contains(key))
+            continue;
+        const HolidayBars bars = it.value().record ? plans.value(key) : HolidayBars();
+        if (bars.isEmpty()) {
+            m_baseBars.remove(key);
+            m_workingBars.remove(key);
+        } else {
+            m_baseBars.insert(key, bars);
+            m_workingBars.insert(key, bars);
+        }
+        keys.append(key);
+    }
+    TakeInResult result = TakeIn(changes);
+    Announce(keys, bWasModified);
+    return result;
 }
 
 TakeInResult SchemeDocument::TakeIn(const StoredSchemes& changes)
@@ -360,7 +473,27 @@ bool SchemeDocument::Revert(const QString& strText)
     SchemeEdits edits;
     for (const AlarmSchemeKey& key : ChangedKeys())
         edits.append({key, m_base.value(key).record});
-    return Apply(strText, EditPlace(), edits);
+    // Bars too: the step holds both, so it is undone whole.
+    QVector<BarsChange> barChanges;
+    for (const AlarmSchemeKey& key : ChangedKeys())
+        if (m_workingBars.value(key) != m_baseBars.value(key))
+            barChanges.append(BarsChange{key, m_workingBars.value(key), m_baseBars.value(key)});
+    if (barChanges.isEmpty())
+        return Apply(strText, EditPlace(), edits);
+    const bool bWasModified = IsModified();
+    EditStep step{strText, EditPlace(), {}, QString(), {}};
+    for (const auto& edit : qAsConst(edits))
+        if (!Unchanged(m_working.value(edit.first), edit.second))
+            step.changes.append(SchemeChange{edit.first, m_working.value(edit.first), edit.second});
+    step.barChanges = barChanges;
+    m_history.resize(m_applied);
+    m_history.append(step);
+    m_applied = m_history.size();
+    ApplyBars(step.barChanges, true);
+    ApplyRecords(step.changes, true);
+    Announce(KeysOf(step), bWasModified);
+    emit SignalHistoryChanged();
+    return true;
 }
 
 }  // namespace SchemeDoc

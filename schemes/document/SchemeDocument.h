@@ -1,5 +1,6 @@
 #pragma once
 
+#include <AlarmScheme/HolidayCalendar.h>
 #include <AlarmScheme/StoredSchemes.h>
 #include "schemes/model/TamsicCoreGlobal.h"
 
@@ -32,6 +33,14 @@ struct SchemeChange
     SchemeRecord after;
 };
 
+// One scheme's holiday bars before and after a step.
+struct BarsChange
+{
+    AlarmSchemeKey key;
+    HolidayBars before;
+    HolidayBars after;
+};
+
 // One operator action, undone and redone as a whole.
 struct EditStep
 {
@@ -40,6 +49,7 @@ struct EditStep
     QVector<SchemeChange> changes;
     // Steps of one continued action (typing a duration) merge into one.
     QString mergeId;
+    QVector<BarsChange> barChanges;
 };
 
 // The record each changed scheme gets; null removes the scheme.
@@ -77,8 +87,10 @@ public:
     ~SchemeDocument() override;
 
     // Starts over from what the store holds: base and working map both become
-    // stored, the history is emptied.
+    // stored, the history is emptied; no holiday bars.
     void Load(const StoredSchemes& stored);
+    // Load, with the schemes' holiday bars read at the same moment.
+    void Load(const StoredSchemes& stored, const SchemeHolidayPlans& plans);
     // Empties everything (no schemes read).
     void Clear();
 
@@ -109,6 +121,12 @@ public:
     bool SetRecord(const AlarmSchemeKey& key, const AlarmInfo& info, const QString& strText,
                    const EditPlace& place);
 
+    // The holiday bars the page shows for key (empty: the scheme uses no group).
+    HolidayBars Bars(const AlarmSchemeKey& key) const { return m_workingBars.value(key); }
+    // Gives key these bars, as one step; the scheme gets a record if it had none.
+    bool SetBars(const AlarmSchemeKey& key, const HolidayBars& bars, const QString& strText,
+                 const EditPlace& place);
+
     bool CanUndo() const { return m_applied > 0; }
     bool CanRedo() const { return m_applied < m_history.size(); }
     QString UndoText() const;
@@ -134,11 +152,15 @@ public:
     // A scheme the page removed is written as removed (null) where the store holds
     // one, otherwise as its working record.
     QVector<SchemeWrite> PendingWrites() const;
+    // The bars to save with writes: each written scheme's working bars (empty: none).
+    SchemeHolidayPlans PendingPlans(const QVector<SchemeWrite>& writes) const;
     // The store took the writes under revision: they become the base.
     void MarkWritten(const QVector<SchemeWrite>& writes, int64_t revision);
     // Changes the store reports (since StoreRevision()): schemes the page has not
     // changed are taken in; changed ones stay as the page holds them.
     TakeInResult TakeIn(const StoredSchemes& changes);
+    // The same, with the bars of the changed schemes (those without any have none).
+    TakeInResult TakeIn(const StoredSchemes& changes, const SchemeHolidayPlans& plans);
     // After a refused save, for the conflicting schemes: keep the page's records
     // (the next save writes over stored), or take the stored ones (the page's
     // edits of those schemes go, as one step that can be undone).
@@ -155,7 +177,11 @@ signals:
     void SignalHistoryChanged();
 
 private:
+    void LoadRecords(const StoredSchemes& stored);
     void ApplyRecords(const QVector<SchemeChange>& changes, bool bAfter);
+    void ApplyBars(const QVector<BarsChange>& changes, bool bAfter);
+    static QList<AlarmSchemeKey> KeysOf(const EditStep& step);
+    void SetWorkingBars(const AlarmSchemeKey& key, const HolidayBars& bars);
     bool MergeIntoLast(const QVector<SchemeChange>& changes, const QString& strText);
     void SetWorking(const AlarmSchemeKey& key, const SchemeRecord& record);
     void UpdateChanged(const AlarmSchemeKey& key);
@@ -163,6 +189,10 @@ private:
 
     QMap<AlarmSchemeKey, SchemeRecord> m_working;
     StoredSchemeMap m_base;
+    // Holiday bars beside the records: as shown and as the store held them;
+    // a scheme without bars has no entry.
+    SchemeHolidayPlans m_workingBars;
+    SchemeHolidayPlans m_baseBars;
     int64_t m_storeRevision = 0;
     QSet<AlarmSchemeKey> m_changed;
     QVector<EditStep> m_history;

@@ -128,6 +128,16 @@ int QAlarmDayDetailEditor::GetCheckedDays() const
     return days;
 }
 
+void QAlarmDayDetailEditor::HideDays()
+{
+    for (QCheckBox* box : qAsConst(m_dayBoxes))
+        box->hide();
+    if (QWidget* all = findChild<QWidget*>(QStringLiteral("chkAll")))
+        all->hide();
+    if (QWidget* line = findChild<QWidget*>(QStringLiteral("widget")))
+        line->hide();
+}
+
 bool QAlarmDayDetailEditor::CheckInput()
 {
     for (int row = 1; row <= RowCount; ++row) {

@@ -36,6 +36,8 @@ public:
 
     void SetCheckedDays(int iDays);
     int GetCheckedDays() const;
+    // For a bar that is no day of the week: no days to tick.
+    void HideDays();
 
     // False, with a notification naming the row, when a row ends before it begins.
     bool CheckInput();

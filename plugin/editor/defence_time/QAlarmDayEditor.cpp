@@ -80,7 +80,7 @@ void QAlarmDayEditor::SetCursorCell(int iCell)
 void QAlarmDayEditor::UpdateAccessibleText()
 {
     // A screen reader reads the bar as the day and its armed time.
-    const QString text = Day() >= 0 ? SchemeSummary::SpokenDayText(Day(), m_periods) : QString();
+    const QString text = Day() >= 0 ? SchemeSummary::SpokenDayText(Day(), m_periods) : m_strName;
     if (ui->wndDisplay->accessibleName() != text)
         ui->wndDisplay->setAccessibleName(text);
 }
@@ -140,8 +140,33 @@ void QAlarmDayEditor::SetDimmed(bool bDimmed)
     UpdateBar();
 }
 
+void QAlarmDayEditor::SetStandalone(const QString& name)
+{
+    m_bStandalone = true;
+    m_strName = name;
+    UpdateAccessibleText();
+}
+
 void QAlarmDayEditor::OnDetail()
 {
+    if (m_bStandalone) {
+        QPointer<QAlarmDayDetailEditor> dialog = new QAlarmDayDetailEditor(this);
+        dialog->SetDefenceTime(m_periods);
+        dialog->SetTitle(m_strName);
+        dialog->HideDays();
+        const int result = dialog->exec();
+        if (!dialog)
+            return;
+        AlarmDefenceTime_t periods;
+        const bool bRead = result == QDialog::Accepted && dialog->GetDefenceTime(periods) == 0;
+        delete dialog;
+        if (!bRead)
+            return;
+        m_periods = periods;
+        UpdateBar();
+        emit SignalDetailApplied(this);
+        return;
+    }
     // Guarded: this editor, and the dialog with it, may go while the dialog runs.
     QPointer<QAlarmDayDetailEditor> dialog = new QAlarmDayDetailEditor(this);
     dialog->SetDefenceTime(m_periods);
@@ -305,7 +330,15 @@ void QAlarmDayEditor::CopyDay()
 void QAlarmDayEditor::PasteDay(int iDays)
 {
     const Tamsic::SchemeClipboard::Content content = Tamsic::SchemeClipboard::Read();
-    if (content.kind != Tamsic::SchemeClipboard::Kind::Day || iDays == 0)
+    if (content.kind != Tamsic::SchemeClipboard::Kind::Day)
+        return;
+    if (m_bStandalone) {
+        m_periods = content.day;
+        UpdateBar();
+        emit SignalDetailApplied(this);
+        return;
+    }
+    if (iDays == 0)
         return;
     emit SignalPasteDays(iDays, content.day);
 }
@@ -316,6 +349,11 @@ void QAlarmDayEditor::OnBarMenu(const QPoint& point)
     QMenu menu(this);
     menu.addAction(tr("Copy day"), this, &QAlarmDayEditor::CopyDay, QKeySequence::Copy);
     const bool bDay = Tamsic::SchemeClipboard::Read().kind == Tamsic::SchemeClipboard::Kind::Day;
+    if (m_bStandalone) {
+        menu.addAction(tr("Paste day"), this, [this] { PasteDay(0); }, QKeySequence::Paste)->setEnabled(bDay);
+        menu.exec(point);
+        return;
+    }
     menu.addAction(tr("Paste day"), this, [this] { PasteDay(DayBit(Day())); },
                    QKeySequence::Paste)
         ->setEnabled(bDay);

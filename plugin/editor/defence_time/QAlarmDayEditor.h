@@ -59,6 +59,10 @@ public:
     // Draws the periods greyed while the event is disarmed; they stay editable.
     void SetDimmed(bool bDimmed);
     bool IsDimmed() const { return m_bDimmed; }
+    // Makes this a bar of no day of the week (a holiday group's), read out as
+    // name: the detail dialog and paste change this bar alone.
+    void SetStandalone(const QString& name);
+    bool IsStandalone() const { return m_bStandalone; }
 
 signals:
     void SignalCopySettingToOthers(int iDays, AlarmDefenceTime_t periods);
@@ -110,4 +114,6 @@ private:
     bool m_bDrawCursor = false;
     bool m_bEraseCursor = false;
     bool m_bDimmed = false;
+    bool m_bStandalone = false;
+    QString m_strName;
 };

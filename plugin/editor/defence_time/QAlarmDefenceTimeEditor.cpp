@@ -7,7 +7,9 @@
 #include "ui_QAlarmDefenceTimeEditor.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -57,6 +59,11 @@ QAlarmDefenceTimeEditor::QAlarmDefenceTimeEditor(QWidget* parent)
         emit SignalTemplatesMenu(ui->btnTemplates->mapToGlobal(QPoint(0, ui->btnTemplates->height())));
     });
     DescribeLocks();
+
+    auto* holidayMenu = new QMenu(ui->btnHolidayPlan);
+    connect(holidayMenu, &QMenu::aboutToShow, this, [this, holidayMenu] { FillHolidayMenu(holidayMenu); });
+    ui->btnHolidayPlan->setMenu(holidayMenu);
+    SetHolidayBars(HolidayBars(), HolidayCalendar(), false);
 }
 
 QAlarmDefenceTimeEditor::~QAlarmDefenceTimeEditor()
@@ -87,6 +94,10 @@ int QAlarmDefenceTimeEditor::GetDefenceTime(AlarmDefenceWeek* pWeek) const
 
 void QAlarmDefenceTimeEditor::SetArmed(bool bArmed)
 {
+    m_bArmed = bArmed;
+    for (const HolidayRow& row : qAsConst(m_holidays))
+        if (row.editor)
+            row.editor->SetDimmed(!bArmed);
     for (int day = 0; day < AlarmDefenceTime::DaysPerWeek; ++day)
         if (QAlarmDayEditor* editor = DayEditor(day))
             editor->SetDimmed(!bArmed);
@@ -270,4 +281,182 @@ void QAlarmDefenceTimeEditor::SetArmedNowText(const QString& text)
 {
     ui->lblArmedNow->setText(text);
     ui->lblArmedNow->setVisible(!text.isEmpty());
+}
+
+// ---- holiday bars ----------------------------------------------------------------
+
+namespace {
+
+// The grid rows of the holiday bars, below the seven days.
+constexpr int kFirstHolidayRow = 8;
+
+}  // namespace
+
+QString QAlarmDefenceTimeEditor::GroupName(int32_t iGroupId) const
+{
+    const HolidayGroup* group = m_calendar.FindGroup(iGroupId);
+    return group ? group->strName : tr("Deleted holiday group");
+}
+
+void QAlarmDefenceTimeEditor::SetHolidayBars(const HolidayBars& bars, const HolidayCalendar& calendar,
+                                             bool bEnabled)
+{
+    m_calendar = calendar;
+    ui->btnHolidayPlan->setEnabled(bEnabled);
+    // The same groups in the same order keep their bars, so that a bar is never
+    // deleted under its own stroke or dialog.
+    bool bSameGroups = bars.size() == m_holidays.size();
+    for (int i = 0; bSameGroups && i < bars.size(); ++i)
+        bSameGroups = m_holidays.at(i).iGroupId == bars.at(i).iGroupId && m_holidays.at(i).editor &&
+                      m_holidays.at(i).name == GroupName(bars.at(i).iGroupId);
+    if (!bSameGroups) {
+        ClearHolidayRows();
+        for (const HolidayBar& bar : bars)
+            AddHolidayRow(bar, GroupName(bar.iGroupId));
+    } else {
+        for (int i = 0; i < bars.size(); ++i)
+            m_holidays.at(i).editor->SetDefenceTime(bars.at(i).periods);
+    }
+    ui->lblHolidayOrder->setVisible(m_holidays.size() > 1);
+}
+
+HolidayBars QAlarmDefenceTimeEditor::GetHolidayBars() const
+{
+    HolidayBars bars;
+    for (const HolidayRow& row : m_holidays) {
+        HolidayBar bar;
+        bar.iGroupId = row.iGroupId;
+        if (row.editor)
+            row.editor->GetDefenceTime(bar.periods);
+        bars.append(bar);
+    }
+    return bars;
+}
+
+QAlarmDayEditor* QAlarmDefenceTimeEditor::HolidayEditor(int32_t iGroupId) const
+{
+    for (const HolidayRow& row : m_holidays)
+        if (row.iGroupId == iGroupId)
+            return row.editor;
+    return nullptr;
+}
+
+void QAlarmDefenceTimeEditor::ClearHolidayRows()
+{
+    // Later: the remove button of a row may be the one that asked for this.
+    for (const HolidayRow& row : qAsConst(m_holidays)) {
+        for (QWidget* widget : {static_cast<QWidget*>(row.editor.data()), static_cast<QWidget*>(row.label),
+                                static_cast<QWidget*>(row.remove)}) {
+            if (!widget)
+                continue;
+            ui->gridLayout->removeWidget(widget);
+            widget->hide();
+            widget->deleteLater();
+        }
+    }
+    m_holidays.clear();
+}
+
+void QAlarmDefenceTimeEditor::AddHolidayRow(const HolidayBar& bar, const QString& name)
+{
+    const int iRow = kFirstHolidayRow + m_holidays.size();
+    HolidayRow row;
+    row.iGroupId = bar.iGroupId;
+    row.name = name;
+    const QString title = tr("Holidays: %1").arg(name);
+
+    auto* remove = new QToolButton(this);
+    remove->setObjectName(QStringLiteral("btnRemoveHoliday%1").arg(bar.iGroupId));
+    remove->setText(QStringLiteral("\u00D7"));
+    remove->setAutoRaise(true);
+    remove->setToolTip(tr("Remove this bar: on the days of %1 the event is armed as the weekday.").arg(name));
+    remove->setAccessibleName(tr("Remove the bar of %1").arg(name));
+    row.remove = remove;
+
+    auto* label = new QLabel(title, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
+    row.label = label;
+
+    auto* editor = new QAlarmDayEditor(this);
+    editor->setObjectName(QStringLiteral("holidayBar%1").arg(bar.iGroupId));
+    editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    editor->setFixedHeight(ui->editor0->height() > 0 ? ui->editor0->maximumHeight() : 24);
+    editor->SetStandalone(title);
+    editor->SetDefenceTime(bar.periods);
+    editor->SetDimmed(!m_bArmed);
+    row.editor = editor;
+
+    ui->gridLayout->addWidget(remove, iRow, 0);
+    ui->gridLayout->addWidget(label, iRow, 1);
+    ui->gridLayout->addWidget(editor, iRow, 2);
+
+    const int32_t iGroupId = bar.iGroupId;
+    connect(editor, &QAlarmDayEditor::SignalEditReady, this, &QAlarmDefenceTimeEditor::OnHolidayEditReady);
+    connect(editor, &QAlarmDayEditor::SignalDetailApplied, this, [this, name] {
+        EmitHolidayEdit(GetHolidayBars(), tr("Change the holiday bar of %1").arg(name));
+    });
+    connect(remove, &QAbstractButton::clicked, this, [this, iGroupId, name] {
+        HolidayBars bars = GetHolidayBars();
+        bars.erase(std::remove_if(bars.begin(), bars.end(),
+                                  [iGroupId](const HolidayBar& b) { return b.iGroupId == iGroupId; }),
+                   bars.end());
+        EmitHolidayEdit(bars, tr("Arm %1 as the weekday").arg(name));
+    });
+    m_holidays.append(row);
+}
+
+void QAlarmDefenceTimeEditor::OnHolidayEditReady(QAlarmDayEditor* editor)
+{
+    if (!editor)
+        return;
+    const bool bApplied = editor->ApplyEdit(false);
+    editor->UpdateBar();
+    if (!bApplied)
+        return;
+    for (const HolidayRow& row : qAsConst(m_holidays))
+        if (row.editor == editor)
+            EmitHolidayEdit(GetHolidayBars(), tr("Change the holiday bar of %1").arg(row.name));
+}
+
+void QAlarmDefenceTimeEditor::EmitHolidayEdit(const HolidayBars& bars, const QString& text)
+{
+    emit SignalHolidayBarsEdited(bars, text);
+}
+
+void QAlarmDefenceTimeEditor::FillHolidayMenu(QMenu* menu)
+{
+    menu->clear();
+    if (m_calendar.groups.isEmpty()) {
+        menu->addAction(tr("No holiday groups yet: add them under System > Holidays…"))->setEnabled(false);
+        return;
+    }
+    menu->addSection(tr("Own armed periods on the days of:"));
+    const HolidayBars current = GetHolidayBars();
+    for (const HolidayGroup& group : m_calendar.groups) {
+        const bool bUsed = std::any_of(current.cbegin(), current.cend(),
+                                       [&](const HolidayBar& bar) { return bar.iGroupId == group.iId; });
+        QAction* action = menu->addAction(group.strName);
+        action->setCheckable(true);
+        action->setChecked(bUsed);
+        const int32_t iGroupId = group.iId;
+        const QString name = group.strName;
+        connect(action, &QAction::triggered, this, [this, iGroupId, name](bool bChecked) {
+            HolidayBars bars = GetHolidayBars();
+            if (bChecked) {
+                // A new bar starts empty: not armed on those days until periods are drawn.
+                HolidayBar bar;
+                bar.iGroupId = iGroupId;
+                bars.append(bar);
+                EmitHolidayEdit(bars, tr("Give %1 its own bar").arg(name));
+                return;
+            }
+            bars.erase(std::remove_if(bars.begin(), bars.end(),
+                                      [iGroupId](const HolidayBar& b) { return b.iGroupId == iGroupId; }),
+                       bars.end());
+            EmitHolidayEdit(bars, tr("Arm %1 as the weekday").arg(name));
+        });
+    }
+    menu->addSeparator();
+    menu->addAction(tr("Groups without a bar are armed as the weekday."))->setEnabled(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <AlarmScheme/AlarmDefenceTime.h>
+#include <AlarmScheme/HolidayCalendar.h>
 
 #include <QPoint>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QLabel;
 class QAlarmDayEditor;
 class QAlarmDayItem;
 
@@ -43,12 +45,25 @@ public:
     void CopyWeek();
     void PasteWeek();
 
+    // Below the week, one bar per holiday group the scheme uses, in its order,
+    // named from calendar; bEnabled false (no scheme shown) offers no plan.
+    void SetHolidayBars(const HolidayBars& bars, const HolidayCalendar& calendar, bool bEnabled = true);
+    HolidayBars GetHolidayBars() const;
+    // The bar of group iGroupId, or null.
+    QAlarmDayEditor* HolidayEditor(int32_t iGroupId) const;
+    // The menu of the "Holiday plan…" button: each group of the calendar, ticked
+    // where the scheme has a bar for it.
+    void FillHolidayMenu(class QMenu* menu);
+
 signals:
     // The operator changed the week: a stroke (on every linked day at once) or the
     // detail dialog's OK. Setting a week from code says nothing.
     void SignalWeekEdited();
     // The week templates button: the owner shows what templates offer there.
     void SignalTemplatesMenu(QPoint globalPos);
+    // The operator changed the holiday bars (added, removed or edited one); text
+    // names the action for undo.
+    void SignalHolidayBarsEdited(const HolidayBars& bars, const QString& text);
 
 public slots:
     void OnCopySettingToOthers(int iDays, AlarmDefenceTime_t periods);
@@ -79,7 +94,24 @@ private:
     void OnWeekMenu(const QPoint& point);
     void DescribeLocks();
 
+    struct HolidayRow
+    {
+        int32_t iGroupId = 0;
+        QString name;
+        QPointer<QAlarmDayEditor> editor;
+        QLabel* label = nullptr;
+        QAbstractButton* remove = nullptr;
+    };
+    void ClearHolidayRows();
+    void AddHolidayRow(const HolidayBar& bar, const QString& name);
+    void OnHolidayEditReady(QAlarmDayEditor* editor);
+    void EmitHolidayEdit(const HolidayBars& bars, const QString& text);
+    QString GroupName(int32_t iGroupId) const;
+
     Ui::QAlarmDefenceTimeEditor* ui;
+    QVector<HolidayRow> m_holidays;
+    HolidayCalendar m_calendar;
+    bool m_bArmed = true;
     QAlarmDayItem* m_ruler = nullptr;
     QVector<DayRow> m_days;
 };

@@ -7,6 +7,9 @@
 #include "plugin/editor/ACSEventSchemeEditor.h"
 #include "plugin/editor/ACSEventCopyToPopup.h"
 #include "plugin/editor/QAlarmListItem.h"
+#include "plugin/editor/defence_time/QAlarmDayEditor.h"
+#include "schemes/document/SchemeDocument.h"
+#include "tests/support/DayBarDriver.h"
 #include "plugin/editor/SchemePageRules.h"
 #include "schemes/document/SchemeEdits.h"
 #include "plugin/entry/LogicServices.h"
@@ -34,6 +37,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QLayout>
 #include <QStandardItem>
 #include <QTemporaryDir>
@@ -144,6 +149,7 @@ private slots:
     void deviceScopedTypeSharedByEveryDoor();
     void marksShowArmedEvents();
     void armedNowLineFollowsTheSchemeAndTheCalendar();
+    void holidayBarIsAddedStrokedUndoneAndSaved();
 
     void copyTo_data();
     void copyTo();
@@ -574,6 +580,89 @@ void tst_ACSEventSchemeEditor::armedNowLineFollowsTheSchemeAndTheCalendar()
     QVERIFY(Show(QStringLiteral("Main Entrance:11")));
     QVERIFY2(line().startsWith(QStringLiteral("Not armed until ")), qPrintable(line()));
     QVERIFY2(line().endsWith(QStringLiteral("(holiday plan: Inspection)")), qPrintable(line()));
+}
+
+void tst_ACSEventSchemeEditor::holidayBarIsAddedStrokedUndoneAndSaved()
+{
+    // The calendar is read when the page starts: give it a group first.
+    m_page.reset();
+    FlushDeletes();
+    AlarmSchemeManager::ReleaseInstance();
+    int32_t iGroup = 0;
+    {
+        AlarmSchemeDatabaseParser store(DbPath());
+        HolidayCalendar calendar;
+        calendar.groups.append(HolidayGroup{0, QStringLiteral("Public holidays"),
+                                            {Holiday{QStringLiteral("New Year"), QDate(2026, 1, 1),
+                                                     QDate(2026, 1, 1), true}}});
+        HolidayCalendarSaveResult saved;
+        QCOMPARE(store.SaveHolidayCalendar(calendar, &saved), int(SchemeSaveDone));
+        iGroup = saved.stored.groups.at(0).iId;
+    }
+    m_page = std::make_unique<ACSEventSchemeEditor>();
+    m_driver.SetPage(m_page.get());
+    m_page->Init(nullptr);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(Show(QStringLiteral("Main Entrance:11")));
+    const AlarmSchemeKey key(kMainEntrance, 11);
+    const QString barName = QStringLiteral("holidayBar%1").arg(iGroup);
+    QVERIFY(!m_page->findChild<QAlarmDayEditor*>(barName));
+
+    // The menu of the Holiday plan button lists the group; ticking it adds its bar.
+    auto* button = m_page->findChild<QPushButton*>(QStringLiteral("btnHolidayPlan"));
+    QVERIFY(button && button->menu());
+    emit button->menu()->aboutToShow();
+    QAction* groupAction = nullptr;
+    for (QAction* action : button->menu()->actions())
+        if (action->text() == QStringLiteral("Public holidays"))
+            groupAction = action;
+    QVERIFY(groupAction);
+    groupAction->trigger();
+    QCoreApplication::processEvents();
+    auto* bar = m_page->findChild<QAlarmDayEditor*>(barName);
+    QVERIFY(bar);
+    QCOMPARE(m_page->Document()->Bars(key).size(), 1);
+    QVERIFY(m_page->Document()->Bars(key).first().periods.empty());
+
+    // A stroke over the first half of the bar arms it there, as one undoable step.
+    bar->Display()->setFocus();
+    kovara::test::DragOnBar(bar->Display(), 0, bar->Display()->width() / 2);
+    QCOMPARE(m_page->Document()->Bars(key).size(), 1);
+    const AlarmDefenceTime_t stroked = m_page->Document()->Bars(key).first().periods;
+    QVERIFY(!stroked.empty());
+    m_page->OnUndo();
+    QVERIFY(m_page->Document()->Bars(key).first().periods.empty());
+    m_page->OnRedo();
+    QCOMPARE(m_page->Document()->Bars(key).first().periods, stroked);
+    AlarmDefenceTime_t shown;
+    m_page->findChild<QAlarmDayEditor*>(barName)->GetDefenceTime(shown);
+    QCOMPARE(shown, stroked);
+
+    QVERIFY(m_page->SaveSchemes());
+    QVERIFY(!m_page->Document()->IsModified());
+    {
+        AlarmSchemeDatabaseParser reader(DbPath());
+        StoredSchemes stored;
+        SchemeHolidayPlans plans;
+        QCOMPARE(reader.LoadStoredSchemesWithPlans(&stored, &plans), 0);
+        QCOMPARE(plans.value(key).size(), 1);
+        QCOMPARE(plans.value(key).first().iGroupId, iGroup);
+        QCOMPARE(plans.value(key).first().periods, stroked);
+    }
+
+    // Undoing the addition removes the bar again; saved, the store has none.
+    m_page->OnUndo();
+    m_page->OnUndo();
+    QCoreApplication::processEvents();
+    QVERIFY(m_page->Document()->Bars(key).isEmpty());
+    QVERIFY(m_page->SaveSchemes());
+    {
+        AlarmSchemeDatabaseParser reader(DbPath());
+        SchemeHolidayPlans plans;
+        QCOMPARE(reader.LoadHolidayPlans(&plans), 0);
+        QVERIFY(plans.isEmpty());
+    }
 }
 
 // --- Copy, save, removal ---------------------------------------------------------------------

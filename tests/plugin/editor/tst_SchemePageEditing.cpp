@@ -514,11 +514,11 @@ void tst_SchemePageEditing::tabWalksThePageInOrder()
     QVERIFY2(walked.mid(0, 4) == (QStringList{"btnAlarm", "listAlarm", "btnOpenStatus", "btnDefTime"}),
              qPrintable(walked.join(QLatin1Char(' '))));
     // Then the week: the locks, each day's bar and its detail button, the templates,
-    // and the buttons that can act now.
+    // the holiday plan, and the buttons that can act now.
     QCOMPARE(walked.count(QStringLiteral("wndDisplay")), 7);
     QCOMPARE(walked.count(QStringLiteral("btnDetail")), 7);
-    QVERIFY2(walked.mid(walked.size() - 5) ==
-                 (QStringList{"btnTemplates", "btnUndo", "btnRevert", "btnCopyTo", "btnSave"}),
+    QVERIFY2(walked.mid(walked.size() - 6) ==
+                 (QStringList{"btnTemplates", "btnHolidayPlan", "btnUndo", "btnRevert", "btnCopyTo", "btnSave"}),
              qPrintable(walked.join(QLatin1Char(' '))));
 
     // Arrows: from the Alarm group down to Abnormal, and from the last tab back.

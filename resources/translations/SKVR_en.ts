@@ -7,6 +7,10 @@
         <source>Search</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Nothing matches &quot;%1&quot;.</source>
+        <translation>Nothing matches &quot;%1&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>SKVRModel::GroupTreeModel</name>

@@ -7,6 +7,10 @@
         <source>Search</source>
         <translation>搜索</translation>
     </message>
+    <message>
+        <source>Nothing matches &quot;%1&quot;.</source>
+        <translation>没有与“%1”匹配的项。</translation>
+    </message>
 </context>
 <context>
     <name>SKVRModel::GroupTreeModel</name>

@@ -703,6 +703,30 @@ Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disar
         <source>%1 is offline: its alarm outputs cannot be linked until it is back.</source>
         <translation>%1 is offline: its alarm outputs cannot be linked until it is back.</translation>
     </message>
+    <message>
+        <source>seconds (%1 to %2)</source>
+        <translation>seconds (%1 to %2)</translation>
+    </message>
+    <message>
+        <source>Seconds the output stays on</source>
+        <translation>Seconds the output stays on</translation>
+    </message>
+    <message>
+        <source>Open automatically</source>
+        <translation>Open automatically</translation>
+    </message>
+    <message>
+        <source>Enter %1 to %2 seconds. The output keeps %3 s until then.</source>
+        <translation>Enter %1 to %2 seconds. The output keeps %3 s until then.</translation>
+    </message>
+    <message>
+        <source>%1 is not from %2 to %3 seconds: the output keeps %4 s.</source>
+        <translation>%1 is not from %2 to %3 seconds: the output keeps %4 s.</translation>
+    </message>
+    <message>
+        <source>An empty duration</source>
+        <translation>An empty duration</translation>
+    </message>
 </context>
 <context>
     <name>Tamsic::CACSEventConfigWidget</name>
@@ -1488,6 +1512,10 @@ Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disar
     <message>
         <source>the shared scheme store refused a statement (%1)</source>
         <translation>the shared scheme store refused a statement (%1)</translation>
+    </message>
+    <message>
+        <source>the shared scheme store refused what was to be saved</source>
+        <translation>the shared scheme store refused what was to be saved</translation>
     </message>
 </context>
 <context>

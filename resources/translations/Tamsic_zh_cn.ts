@@ -685,6 +685,30 @@ Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disar
         <source>%1 is offline: its alarm outputs cannot be linked until it is back.</source>
         <translation>%1 已离线：在其恢复在线之前无法联动其报警输出。</translation>
     </message>
+    <message>
+        <source>seconds (%1 to %2)</source>
+        <translation>秒（%1 至 %2）</translation>
+    </message>
+    <message>
+        <source>Seconds the output stays on</source>
+        <translation>输出保持开启的秒数</translation>
+    </message>
+    <message>
+        <source>Open automatically</source>
+        <translation>自动开启</translation>
+    </message>
+    <message>
+        <source>Enter %1 to %2 seconds. The output keeps %3 s until then.</source>
+        <translation>请输入 %1 至 %2 秒。在此之前输出保持 %3 秒。</translation>
+    </message>
+    <message>
+        <source>%1 is not from %2 to %3 seconds: the output keeps %4 s.</source>
+        <translation>%1 不在 %2 至 %3 秒之间：输出保持 %4 秒。</translation>
+    </message>
+    <message>
+        <source>An empty duration</source>
+        <translation>空的时长</translation>
+    </message>
 </context>
 <context>
     <name>Tamsic::CACSEventConfigWidget</name>
@@ -1465,6 +1489,10 @@ Keys: Left and Right move by a quarter hour, Shift selects, Space arms (or disar
     <message>
         <source>the shared scheme store refused a statement (%1)</source>
         <translation>共享方案库拒绝了一条语句（%1）</translation>
+    </message>
+    <message>
+        <source>the shared scheme store refused what was to be saved</source>
+        <translation>共享方案存储拒绝了要保存的内容</translation>
     </message>
 </context>
 <context>

@@ -69,7 +69,7 @@ struct OpenedStore
 // program's folder, whichever holds Conf/Settings.ini. Empty, with error, when
 // none does.
 QString ApplicationFolder(const QCommandLineParser& parser, QString* error);
-// The location spec ("sqlite:PATH", "postgresql:CONNINFO") or, without one,
+// The store named by its location ("sqlite:PATH", "postgresql:CONNINFO") or, without one,
 // the store of the application folder.
 bool OpenStore(Tool& tool, const QCommandLineParser& parser, const QString& strSpec, OpenedStore* opened,
                int* code);

@@ -21,6 +21,7 @@
 // paste into 1,000 doors <= 300 ms, Save <= 100 ms.
 //
 //   QT_QPA_PLATFORM=offscreen bench_scheme_page [door clicks] [--devices N] [--schemes M]
+//                                               [--store DIR]
 
 #include "bench/common/BenchStats.h"
 #include "plugin/editor/ACSEventSchemeEditor.h"
@@ -213,8 +214,15 @@ int main(int argc, char* argv[])
     const bool bFillOnly = std::find_if(argv, argv + argc, [](const char* arg) {
                                return qstrcmp(arg, "--fill-only") == 0;
                            }) != argv + argc;
+    // --store DIR keeps the generated store in DIR and reuses it on later runs of the
+    // same size, so a profile of the page need not wait for the fill each time.
+    QString storeDir;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--store") == 0)
+            storeDir = QString::fromLocal8Bit(argv[i + 1]);
     if (!bFillOnly)
-        qputenv("KOVARA_DATA_DIR", dir.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("KOVARA_DATA_DIR",
+                (storeDir.isEmpty() ? dir.filePath(QStringLiteral("data")) : storeDir).toUtf8());
     QApplication app(argc, argv);
     int iClicks = 200;
     const QStringList args = QCoreApplication::arguments();
@@ -223,6 +231,8 @@ int main(int argc, char* argv[])
             kDevices = std::max(10, args.at(++i).toInt());
         else if (args.at(i) == QLatin1String("--schemes") && i + 1 < args.size())
             kSchemes = std::max(100, args.at(++i).toInt());
+        else if (args.at(i) == QLatin1String("--store") && i + 1 < args.size())
+            ++i;
         else if (args.at(i) != QLatin1String("--fill-only"))
             iClicks = std::max(10, args.at(i).toInt());
     }
@@ -268,14 +278,25 @@ int main(int argc, char* argv[])
     Tamsic::LogicServices::Instance().deviceManager = &manager;
     Tamsic::LogicServices::Instance().acsTreeExpand = &expand;
     out.flush();
-    QProcess filler;
-    filler.setProcessChannelMode(QProcess::ForwardedChannels);
-    filler.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--devices"), QString::number(kDevices), QStringLiteral("--schemes"),
-                  QString::number(kSchemes), QStringLiteral("--fill-only")});
-    if (!filler.waitForFinished(-1) || filler.exitStatus() != QProcess::NormalExit || filler.exitCode() != 0) {
-        out << "bench: the store could not be filled\n";
-        return 1;
+    const QString filledMark = storeDir + QStringLiteral("/filled-%1-%2").arg(kDevices).arg(kSchemes);
+    const bool bReuse = !storeDir.isEmpty() && QFile::exists(filledMark);
+    if (!bReuse) {
+        QProcess filler;
+        filler.setProcessChannelMode(QProcess::ForwardedChannels);
+        filler.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--devices"), QString::number(kDevices), QStringLiteral("--schemes"),
+                      QString::number(kSchemes), QStringLiteral("--fill-only")});
+        if (!filler.waitForFinished(-1) || filler.exitStatus() != QProcess::NormalExit ||
+            filler.exitCode() != 0) {
+            out << "bench: the store could not be filled\n";
+            return 1;
+        }
+        if (!storeDir.isEmpty()) {
+            QFile mark(filledMark);
+            mark.open(QIODevice::WriteOnly);
+        }
+    } else {
+        out << "store reused from " << storeDir << "\n";
     }
 
     // Init, each round on a fresh manager so the store is opened and read again.

@@ -51,8 +51,14 @@ ACSEventCopyToPopup::ACSEventCopyToPopup(int iMode, QWidget* parent)
     SetTitle(iMode == ModeAlarmIn ? tr("Copy to Inputs") : tr("Copy to Doors"));
 
     Tamsic::LogicServices& services = Tamsic::LogicServices::Instance();
+    // Only the kind of channel copied to is ever shown, so only it is built.
+    QVector<int> kinds;
+    if (iMode == ModeDoor)
+        kinds = {SKVRLogic::CHANNEL_KIND_DOOR};
+    else if (iMode == ModeAlarmIn)
+        kinds = {SKVRLogic::CHANNEL_KIND_ALARM_IN};
     m_model = new SKVRModel::ACSGroupTreeModel(services.deviceManager,
-                                               SKVRModel::TreeModeAccessControl, ui->wndDevTree);
+                                               SKVRModel::TreeModeAccessControl, ui->wndDevTree, kinds);
     m_model->SetExpandInterface(services.acsTreeExpand);
     m_tree = new SKVRComponent::GroupTreeCtrl(ui->wndDevTree);
     auto* treeLayout = new QHBoxLayout(ui->wndDevTree);
@@ -83,7 +89,6 @@ ACSEventCopyToPopup::~ACSEventCopyToPopup()
 void ACSEventCopyToPopup::ConfigureTree()
 {
     m_tree->SetDeviceManager(m_model->GetDeviceManager());
-    m_tree->SetModel(m_model);
     m_tree->SetDragDropMode(0);
     m_tree->HideNodeEmap(true);
     m_tree->EnableCheckBox(true);
@@ -103,6 +108,8 @@ void ACSEventCopyToPopup::ConfigureTree()
                 m_tree->AddChannelBlackList(iKind);
         }
     }
+    // Last: with the lists in place the model is filtered and expanded once.
+    m_tree->SetModel(m_model);
 }
 
 void ACSEventCopyToPopup::PlaceAboveParent()

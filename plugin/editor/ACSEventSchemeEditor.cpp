@@ -167,14 +167,17 @@ void ACSEventSchemeEditor::CreateDeviceTree()
     layout->addWidget(m_deviceTree);
 
     m_deviceTree->SetDeviceManager(services.deviceManager);
+    // The tree shows doors only, so its model holds no other channels; the lists go
+    // in before the model, which is then filtered and expanded once.
     m_deviceTreeModel = new SKVRModel::ACSGroupTreeModel(
-        services.deviceManager, SKVRModel::TreeModeAccessControl, this);
+        services.deviceManager, SKVRModel::TreeModeAccessControl, this,
+        {SKVRLogic::CHANNEL_KIND_DOOR});
     m_deviceTreeModel->SetExpandInterface(services.acsTreeExpand);
-    m_deviceTree->SetModel(m_deviceTreeModel);
     m_deviceTree->SetDragDropMode(0);
     m_deviceTree->HideNodeEmap(true);
     m_deviceTree->AddDeviceWhiteList(SKVRLogic::DEVICE_TYPE_ACS);
     m_deviceTree->AddChannelWhiteList(SKVRLogic::CHANNEL_KIND_DOOR);
+    m_deviceTree->SetModel(m_deviceTreeModel);
 
     m_treeMarks = new ChangedMarkDelegate(
         [this](const QModelIndex& index) {

@@ -15,7 +15,8 @@ class SKVR_EXPORT ACSGroupTreeModel : public GroupTreeModel
     Q_OBJECT
 
 public:
-    ACSGroupTreeModel(SKVRLogic::IDeviceManager* manager, int iMode, QObject* parent = nullptr);
+    ACSGroupTreeModel(SKVRLogic::IDeviceManager* manager, int iMode, QObject* parent = nullptr,
+                      const QVector<int>& channelKinds = QVector<int>());
     ~ACSGroupTreeModel() override;
 
     // Attaches to expand (detaching from the one before); null detaches.

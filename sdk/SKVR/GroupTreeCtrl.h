@@ -53,6 +53,8 @@ class GroupTreeFilter;
 // - SignalClicked(index, nodeKind) follows a click on an item, with its model
 //   index and node kind (role 1058).
 // - The model and the device manager are not owned.
+// - Each list change or SetModel with a model set re-filters and re-expands the
+//   whole tree; on a large site set the lists first and the model last.
 class SKVR_EXPORT GroupTreeCtrl : public QWidget
 {
     Q_OBJECT

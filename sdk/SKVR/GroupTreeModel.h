@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QStandardItemModel>
+#include <QVector>
 
 #include <cstdint>
 #include <functional>
@@ -43,12 +44,15 @@ enum TreeMode : int {
 // check state, Qt::Unchecked at start; the tree control decides whether it is
 // shown. The model is a snapshot: Rebuild reads the manager again, RemoveDevice
 // drops one device. The manager is not owned and must outlive the model.
+// A model given channel kinds holds only the channels of those kinds: a tree that
+// can show no other kind need not build (and re-filter) rows it never shows.
 class SKVR_EXPORT GroupTreeModel : public QStandardItemModel
 {
     Q_OBJECT
 
 public:
-    GroupTreeModel(SKVRLogic::IDeviceManager* manager, int iMode, QObject* parent = nullptr);
+    GroupTreeModel(SKVRLogic::IDeviceManager* manager, int iMode, QObject* parent = nullptr,
+                   const QVector<int>& channelKinds = QVector<int>());
 
     SKVRLogic::IDeviceManager* GetDeviceManager() const;
     int GetMode() const;
@@ -78,6 +82,7 @@ private:
 
     SKVRLogic::IDeviceManager* m_manager;
     int m_iMode;
+    QVector<int> m_channelKinds;  // empty: every kind
     QHash<QString, QIcon> m_icons;
 };
 

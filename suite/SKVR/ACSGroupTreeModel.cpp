@@ -5,8 +5,8 @@
 namespace SKVRModel {
 
 ACSGroupTreeModel::ACSGroupTreeModel(SKVRLogic::IDeviceManager* manager, int iMode,
-                                     QObject* parent)
-    : GroupTreeModel(manager, iMode, parent)
+                                     QObject* parent, const QVector<int>& channelKinds)
+    : GroupTreeModel(manager, iMode, parent, channelKinds)
 {
 }
 

@@ -72,8 +72,9 @@ QPixmap PaintIcon(int iNodeKind, int iChannelKind, bool bAvailable)
 
 }  // namespace
 
-GroupTreeModel::GroupTreeModel(SKVRLogic::IDeviceManager* manager, int iMode, QObject* parent)
-    : QStandardItemModel(parent), m_manager(manager), m_iMode(iMode)
+GroupTreeModel::GroupTreeModel(SKVRLogic::IDeviceManager* manager, int iMode, QObject* parent,
+                               const QVector<int>& channelKinds)
+    : QStandardItemModel(parent), m_manager(manager), m_iMode(iMode), m_channelKinds(channelKinds)
 {
     Rebuild();
 }
@@ -131,7 +132,8 @@ QStandardItem* GroupTreeModel::MakeDeviceItem(int64_t iDevUniqueId)
     std::vector<ChannelInfo> channels;
     for (int64_t channelId : device.vecChannelIds) {
         ChannelInfo channel;
-        if (m_manager->GetChannelInfo(channelId, channel) == SKVRLogic::RESULT_OK)
+        if (m_manager->GetChannelInfo(channelId, channel) == SKVRLogic::RESULT_OK &&
+            (m_channelKinds.isEmpty() || m_channelKinds.contains(channel.iKind)))
             channels.push_back(channel);
     }
     if (m_iMode == TreeModeAccessControl) {

@@ -49,7 +49,8 @@ QAlarmOutEditor::QAlarmOutEditor(QWidget* parent)
     , m_manager(Tamsic::LogicServices::Instance().deviceManager)
 {
     ui->setupUi(this);
-    m_model = new SKVRModel::GroupTreeModel(m_manager, SKVRModel::TreeModeSiteOrder, ui->wndTree);
+    m_model = new SKVRModel::GroupTreeModel(m_manager, SKVRModel::TreeModeSiteOrder, ui->wndTree,
+                                            {SKVRLogic::CHANNEL_KIND_ALARM_OUT});
     m_tree = new SKVRComponent::GroupTreeCtrl(ui->wndTree);
     auto* treeLayout = new QHBoxLayout(ui->wndTree);
     treeLayout->setContentsMargins(1, 1, 1, 1);
@@ -97,7 +98,6 @@ QAlarmOutEditor::~QAlarmOutEditor()
 void QAlarmOutEditor::ConfigureTree()
 {
     m_tree->SetDeviceManager(m_manager);
-    m_tree->SetModel(m_model);
     m_tree->SetDragDropMode(0);
     m_tree->HideNodeEmap(true);
     m_tree->EnableCheckBox(true);
@@ -105,6 +105,8 @@ void QAlarmOutEditor::ConfigureTree()
     m_tree->AddChannelWhiteList(SKVRLogic::CHANNEL_KIND_ALARM_OUT);
     for (int iKind : {1, 2, 3, 5, 6, 0})
         m_tree->AddChannelBlackList(iKind);
+    // Last: with the lists in place the model is filtered and expanded once.
+    m_tree->SetModel(m_model);
 }
 
 void QAlarmOutEditor::ClearPanel()

@@ -9,6 +9,7 @@
 
 #include "bench/common/BenchStats.h"
 #include "plugin/holidays/SiteGlanceDialog.h"
+#include "schemes/model/EventSource.h"
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
                 info->defenceTimes[size_t(d)] = {qMakePair(7 * 3600 + 900 * (door % 8), 18 * 3600)};
             info->defenceTimes[0].clear();
             info->defenceTimes[6].clear();
-            const AlarmSchemeKey key(QStringLiteral("%1$1$0$%2").arg(1000 + door / 4).arg(door), 10 + event);
+            const AlarmSchemeKey key(EventSource::DoorId(1000 + door / 4, door), 10 + event);
             schemes.insert(key, StoredScheme{info, 1});
             if (door % 3 == 0)
                 plans[key] = {HolidayBar{1 + door % 16, {}}};

@@ -23,6 +23,7 @@
 #include "tools/release/ReleaseFeed.h"
 #include "tools/upgrade_server/UpgradeServer.h"
 
+#include <KovaraAC/AppFolder.h>
 #include <KovaraAC/ModuleCatalogue.h>
 #include <KovaraAC/Upgrade.h>
 
@@ -96,16 +97,16 @@ bool makeCertificate(const QString& cert, const QString& key)
     return QFileInfo(cert).size() > 0;
 }
 
-bool writeCluster(const QString& app, const QString& address)
+bool writeCluster(const QString& app, const QString& address, const QString& serverName = QStringLiteral("test"))
 {
     ServerClusterInfo info;
     info.prefix = QStringLiteral("/api");
     info.path = QStringLiteral("/upgrade/version");
     info.key = QString::fromLatin1(kAccessKey);
-    info.servers = {{QStringLiteral("test"), address}};
+    info.servers = {{serverName, address}};
     info.currServerIndex = 0;
-    return QDir().mkpath(app + QStringLiteral("/Conf/System"))
-           && kovara::upgrade::saveServerClusterInfo(info, app + QStringLiteral("/Conf/System/UpgradeServerCluster.xml"));
+    const QString file = kovara::appfolder::clusterConfigFile(app);
+    return QDir().mkpath(QFileInfo(file).absolutePath()) && kovara::upgrade::saveServerClusterInfo(info, file);
 }
 
 // The installed catalogue the dialog reads: the four modules, older than the feed's.
@@ -471,15 +472,7 @@ int main(int argc, char* argv[])
                 break;
             }
             clients[isSigned] = dir.filePath(isSigned ? QStringLiteral("signed-https") : QStringLiteral("unsigned-https"));
-            ServerClusterInfo info;
-            info.prefix = QStringLiteral("/api");
-            info.path = QStringLiteral("/upgrade/version");
-            info.key = QString::fromLatin1(kAccessKey);
-            info.servers = {{QStringLiteral("main"), servers[isSigned]->address()}};
-            info.currServerIndex = 0;
-            QDir().mkpath(clients[isSigned] + QStringLiteral("/Conf/System"));
-            kovara::upgrade::saveServerClusterInfo(
-                info, clients[isSigned] + QStringLiteral("/Conf/System/UpgradeServerCluster.xml"));
+            writeCluster(clients[isSigned], servers[isSigned]->address(), QStringLiteral("main"));
             writeCatalogue(clients[isSigned]);
             if (isSigned) {
                 QFile key(kovara::upgrade::ReleaseKeys::keyFile(clients[isSigned]));

@@ -138,10 +138,10 @@ void ACSEventCopyToPopup::OnGroupTreeChkChanged(QModelIndex index, bool bChecked
 void ACSEventCopyToPopup::SetSource(const QString& strSource)
 {
     m_strSource = strSource;
-    QStringList fields;
-    if (!EventSource::SplitId(strSource, fields))
+    EventSourceId id;
+    if (!EventSourceId::parse(strSource, id))
         return;
-    if (QStandardItem* item = m_model->FindChannelItem(fields.at(3).toLongLong())) {
+    if (QStandardItem* item = m_model->FindChannelItem(id.channelId)) {
         item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
         item->setToolTip(tr("%1 is the source of the copy.").arg(item->text()));
     }

@@ -367,13 +367,12 @@ void ACSEventSchemeEditor::LoadAlarmInTree(const QString& strId)
     QTreeWidget* tree = ui->treeAlarmIn;
     tree->clear();
     SKVRLogic::IDeviceManager* manager = Tamsic::LogicServices::Instance().deviceManager;
-    const QStringList fields = strId.split(QLatin1Char('$'));
-    bool bNumber = false;
-    const int64_t iDevUniqueId = fields.first().toLongLong(&bNumber);
+    EventSourceId source;
     SKVRLogic::DeviceInfo device;
-    if (!manager || strId.isEmpty() || !bNumber ||
-        manager->GetDeviceInfo(iDevUniqueId, device) != SKVRLogic::RESULT_OK)
+    if (!manager || !EventSourceId::parse(strId, source) ||
+        manager->GetDeviceInfo(source.deviceId, device) != SKVRLogic::RESULT_OK)
         return;
+    const int64_t iDevUniqueId = source.deviceId;
 
     const bool bAcsDevice = manager->GetDeviceType(iDevUniqueId) == SKVRLogic::DEVICE_TYPE_ACS;
     std::vector<int64_t> vecChannelIds = device.vecChannelIds;

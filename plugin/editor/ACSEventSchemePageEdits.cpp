@@ -197,20 +197,18 @@ bool ACSEventSchemeEditor::SelectTreeNode(int64_t iNodeId, bool bChannel)
 
 void ACSEventSchemeEditor::ShowPlace(const SchemeDoc::EditPlace& place)
 {
-    QStringList fields;
-    if (!EventSource::SplitId(place.source, fields))
+    EventSourceId id;
+    if (!EventSourceId::parse(place.source, id))
         return;
-    const int64_t iDevice = fields.at(0).toLongLong();
-    const bool bAlarmIn = fields.at(1) == QLatin1String("3");
-    if (bAlarmIn) {
-        if (!SelectTreeNode(iDevice, false))
+    if (id.isAlarmIn()) {
+        if (!SelectTreeNode(id.deviceId, false))
             return;
         QTreeWidgetItem* top = ui->treeAlarmIn->topLevelItem(0);
         for (int i = 0; top && i < top->childCount(); ++i)
             if (top->child(i)->data(0, Qt::UserRole).toString() == place.source)
                 ui->treeAlarmIn->setCurrentItem(top->child(i));
     } else {
-        if (!SelectTreeNode(fields.at(3).toLongLong(), true))
+        if (!SelectTreeNode(id.channelId, true))
             return;
         const QList<QPair<QAbstractButton*, QAlarmListItemView*>> groups = {
             {ui->btnAlarm, ui->listAlarm},
@@ -258,15 +256,15 @@ void ACSEventSchemeEditor::OnCopyTo()
         iMode = ACSEventCopyToPopup::ModeAlarmIn;
     } else {
         SKVRLogic::IDeviceManager* manager = Tamsic::LogicServices::Instance().deviceManager;
-        QStringList fields;
-        if (!manager || !EventSource::SplitId(m_strCurrentSource, fields))
+        EventSourceId id;
+        if (!manager || !EventSourceId::parse(m_strCurrentSource, id))
             return;
-        SKVRLogic::IDevice* device = manager->GetDevice(fields.at(0).toLongLong());
+        SKVRLogic::IDevice* device = manager->GetDevice(id.deviceId);
         if (!device)
             return;
         SKVRLogic::ChannelInfo channel;
         if (device->GetType() == SKVRLogic::DEVICE_TYPE_ACS &&
-            manager->GetChannelInfo(fields.at(3).toLongLong(), channel) == SKVRLogic::RESULT_OK)
+            manager->GetChannelInfo(id.channelId, channel) == SKVRLogic::RESULT_OK)
             iMode = ACSEventCopyToPopup::ModeDoor;
         device->Release();
         if (iMode == kCopyNothing)

@@ -24,19 +24,16 @@ QString Tr(const char* text)
 QString SourceName(const QString& strSource)
 {
     SKVRLogic::IDeviceManager* manager = LogicServices::Instance().deviceManager;
-    QStringList fields;
-    if (!manager || !EventSource::SplitId(strSource, fields))
+    EventSourceId id;
+    if (!manager || !EventSourceId::parse(strSource, id))
         return strSource;
     SKVRLogic::DeviceInfo device;
-    if (manager->GetDeviceInfo(fields.at(0).toLongLong(), device) != SKVRLogic::RESULT_OK)
+    if (manager->GetDeviceInfo(id.deviceId, device) != SKVRLogic::RESULT_OK)
         return strSource;
     const QString deviceName = QString::fromStdString(device.strName);
-    bool bChannel = false;
-    const int64_t iChannelId = fields.at(3).toLongLong(&bChannel);
     SKVRLogic::ChannelInfo channel;
     // Device forms end in -1 or 0, never a channel of the device.
-    if (!bChannel || iChannelId <= 0 ||
-        manager->GetChannelInfo(iChannelId, channel) != SKVRLogic::RESULT_OK ||
+    if (id.channelId <= 0 || manager->GetChannelInfo(id.channelId, channel) != SKVRLogic::RESULT_OK ||
         channel.iDevUniqueId != device.iDevUniqueId)
         return deviceName;
     return deviceName + kPathSeparator + QString::fromStdString(channel.strName);

@@ -25,17 +25,13 @@ int AlarmInNameColumnWidth(int iViewportWidth)
 ChangedNodes ChangedNodesOf(const QList<AlarmSchemeKey>& changedKeys)
 {
     ChangedNodes nodes;
-    QStringList fields;
+    EventSourceId id;
     for (const AlarmSchemeKey& key : changedKeys) {
-        if (!EventSource::SplitId(key.first, fields))
+        if (!EventSourceId::parse(key.first, id))
             continue;
-        nodes.devices.insert(fields.at(0).toLongLong());
-        // A door channel: "%1$1$0$%2" with a channel id, not the device form's -1.
-        bool bChannel = false;
-        const int64_t iChannel = fields.at(3).toLongLong(&bChannel);
-        if (fields.at(1) == QLatin1String("1") && fields.at(2) == QLatin1String("0") && bChannel &&
-            iChannel > 0)
-            nodes.doors.insert(iChannel);
+        nodes.devices.insert(id.deviceId);
+        if (id.isDoor())
+            nodes.doors.insert(id.channelId);
     }
     return nodes;
 }

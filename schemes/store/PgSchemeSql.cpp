@@ -1,5 +1,7 @@
 #include "schemes/store/PgSchemeSql.h"
 
+#include "schemes/store/AlarmSchemeSchema.h"
+
 #include <QByteArrayList>
 
 namespace PgSchemeSql {
@@ -22,7 +24,7 @@ const char* const kCreate[] = {
     "create table if not exists AlarmLinkAlarmOutInfo(id bigserial primary key not null, AlarmUniqueID bigint, AlarmLinkAlarmOutID bigint, bAutoOpen smallint, Time integer, " SCHEME_KEY_FK ", foreign key(AlarmLinkAlarmOutID) references AlarmLinkAlarmOutID(AlarmLinkAlarmOutID) on delete cascade on update cascade)",
     "create table if not exists BaseInfo(id bigserial primary key not null, Version varchar(256), ModifyTime varchar(256))",
     "insert into BaseInfo(id) select 1 where not exists(select * from BaseInfo where 1 = 1)",
-    "update BaseInfo set Version = 'V2.01.0'",
+    nullptr,  // the version statement, written by CreateStatements()
     "create table if not exists AlarmDefenceTimeInfo(id bigserial primary key not null, AlarmUniqueID bigint, Day integer, Begin integer, \"End\" integer, " SCHEME_KEY_FK ")",
     "create index if not exists AlarmUniqueID_Key on AlarmUniqueID(strEventSource, AlarmType)",
     "create index if not exists AlarmBaseInfo_Scheme on AlarmBaseInfo(AlarmUniqueID)",
@@ -53,16 +55,23 @@ const char* const kCreate[] = {
 
 #undef SCHEME_KEY_FK
 
+QByteArray VersionStatement()
+{
+    QByteArray version(AlarmSchemeSchema::kSchemaVersion);
+    version.replace('\'', "''");
+    return "update BaseInfo set Version = '" + version + "'";
+}
+
 // The rows of all schemes, or of the ids in $1 when it is not NULL.
 #define OF_SCHEMES(column) " where " column " is not null and ($1::bigint[] is null or " column " = any($1::bigint[]))"
 
 }  // namespace
 
-QList<const char*> CreateStatements()
+QByteArrayList CreateStatements()
 {
-    QList<const char*> statements;
+    QByteArrayList statements;
     for (const char* sql : kCreate)
-        statements << sql;
+        statements << (sql ? QByteArray(sql) : VersionStatement());
     return statements;
 }
 

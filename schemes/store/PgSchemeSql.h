@@ -3,6 +3,7 @@
 #include <AlarmScheme/SchemeAudit.h>
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 
 // The PostgreSQL scheme store's SQL in one place. The tables and columns are
@@ -18,7 +19,7 @@
 namespace PgSchemeSql {
 
 // Creation when missing, in order; run under kWriteLock.
-QList<const char*> CreateStatements();
+QByteArrayList CreateStatements();
 
 // The transaction-level advisory lock (pg_advisory_xact_lock) that every save
 // and the making of the schema hold.

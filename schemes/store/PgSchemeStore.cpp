@@ -115,8 +115,8 @@ bool PgSchemeStore::Prepare()
             return StatementFailed(made.SqlState());
         }
         if (!made.Bool(0, 0))
-            for (const char* sql : CreateStatements())
-                if (!Run(sql)) {
+            for (const QByteArray& sql : CreateStatements())
+                if (!Run(sql.constData())) {
                     m_db.Exec(kRollback);
                     return false;
                 }

@@ -2,6 +2,7 @@
 #include "tools/schemes/Commands.h"
 
 #include "schemes/model/AuditTable.h"
+#include "schemes/model/EventSource.h"
 
 #include <QDate>
 
@@ -56,7 +57,7 @@ int RunHistory(Tool& tool, const QStringList& args)
         const qint64 device = parser.value(QStringLiteral("device")).toLongLong(&ok);
         if (!ok)
             return tool.Fail(ExitUsage, QStringLiteral("--device wants a device's unique id"));
-        query.sourcePrefix = QString::number(device) + QLatin1Char('$');
+        query.sourcePrefix = EventSource::DevicePrefix(device);
     }
     if (parser.isSet(QStringLiteral("type"))) {
         query.type = parser.value(QStringLiteral("type")).toInt(&ok);

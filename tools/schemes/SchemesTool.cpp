@@ -218,16 +218,15 @@ Names::~Names() = default;
 
 QString Names::Source(const QString& strSource) const
 {
-    QStringList fields;
+    EventSourceId id;
     SKVRLogic::DeviceInfo device;
-    if (!m_site || !EventSource::SplitId(strSource, fields) ||
-        m_site->GetDeviceInfo(fields.at(0).toLongLong(), device) != SKVRLogic::RESULT_OK)
+    if (!m_site || !EventSourceId::parse(strSource, id) ||
+        m_site->GetDeviceInfo(id.deviceId, device) != SKVRLogic::RESULT_OK)
         return strSource;
     const QString deviceName = QString::fromStdString(device.strName);
-    bool bChannel = false;
-    const int64_t iChannel = fields.at(3).toLongLong(&bChannel);
     SKVRLogic::ChannelInfo channel;
-    if (!bChannel || iChannel <= 0 || m_site->GetChannelInfo(iChannel, channel) != SKVRLogic::RESULT_OK ||
+    // Device forms end in -1 or 0, never a channel of the device.
+    if (id.channelId <= 0 || m_site->GetChannelInfo(id.channelId, channel) != SKVRLogic::RESULT_OK ||
         channel.iDevUniqueId != device.iDevUniqueId)
         return deviceName;
     return deviceName + kSeparator + QString::fromStdString(channel.strName);

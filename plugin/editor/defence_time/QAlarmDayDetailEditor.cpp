@@ -27,6 +27,10 @@ QAlarmDayDetailEditor::QAlarmDayDetailEditor(QWidget* parent)
 {
     ui->setupUi(m_form);
     AddCentralWidget(m_form);
+    m_beginFields = {ui->timeEditBegin1, ui->timeEditBegin2, ui->timeEditBegin3,
+                     ui->timeEditBegin4, ui->timeEditBegin5, ui->timeEditBegin6};
+    m_endFields = {ui->timeEditEnd1, ui->timeEditEnd2, ui->timeEditEnd3,
+                   ui->timeEditEnd4, ui->timeEditEnd5, ui->timeEditEnd6};
     m_dayBoxes = {ui->chkSunday,   ui->chkMonday, ui->chkTuesday, ui->chkWednesday,
                   ui->chkThursday, ui->chkFriday, ui->chkSaturday};
     SetRowLabels();
@@ -72,26 +76,18 @@ void QAlarmDayDetailEditor::SetDefenceTime(const AlarmDefenceTime_t& periods)
                                     .arg(m_iUnshownPeriods)
                                     .arg(RowCount));
         ui->lblTooMany->show();
-        for (int row = 1; row <= RowCount; ++row) {
-            BeginField(row)->setEnabled(false);
-            EndField(row)->setEnabled(false);
+        for (int index = 0; index < RowCount; ++index) {
+            m_beginFields[index]->setEnabled(false);
+            m_endFields[index]->setEnabled(false);
         }
         if (QAbstractButton* ok = GetButton(OkButton))
             ok->setEnabled(false);
         return;
     }
-    // Each field finds its row from the last character of its name.
-    const QList<QTimeEdit*> fields = m_form->findChildren<QTimeEdit*>();
-    for (QTimeEdit* field : fields) {
-        const QString name = field->objectName();
-        if (name.isEmpty())
-            continue;
-        const int index = name.back().digitValue() - 1;
-        if (index < 0 || index >= periods.size())
-            continue;
-        const bool bBegin = name.chopped(1) == QLatin1String("timeEditBegin");
-        const QPair<int, int>& period = periods.at(index);
-        field->setTime(QTime(0, 0).addSecs(bBegin ? period.first : period.second));
+    // Rows past the day's periods keep what they show.
+    for (int index = 0; index < periods.size(); ++index) {
+        m_beginFields[index]->setTime(QTime(0, 0).addSecs(periods.at(index).first));
+        m_endFields[index]->setTime(QTime(0, 0).addSecs(periods.at(index).second));
     }
 }
 
@@ -101,12 +97,11 @@ int QAlarmDayDetailEditor::GetDefenceTime(AlarmDefenceTime_t& periods) const
     if (m_iUnshownPeriods > 0)
         return -1;
     AlarmDefenceTime_t rows;
-    for (int row = 1; row <= RowCount; ++row) {
-        const QTimeEdit* begin = BeginField(row);
-        const QTimeEdit* end = EndField(row);
-        if (!begin || !end || begin->time() >= end->time())
-            continue;
-        rows.append(qMakePair(SecondsOf(begin->time()), SecondsOf(end->time())));
+    for (int index = 0; index < RowCount; ++index) {
+        const QTime begin = m_beginFields[index]->time();
+        const QTime end = m_endFields[index]->time();
+        if (begin < end)
+            rows.append(qMakePair(SecondsOf(begin), SecondsOf(end)));
     }
     using namespace Tamsic::DefenceTimeMath;
     return PeriodsFromBoundaries(MergeByBoundaryCount(rows), periods) ? 0 : -1;
@@ -132,22 +127,17 @@ void QAlarmDayDetailEditor::HideDays()
 {
     for (QCheckBox* box : qAsConst(m_dayBoxes))
         box->hide();
-    if (QWidget* all = findChild<QWidget*>(QStringLiteral("chkAll")))
-        all->hide();
-    if (QWidget* line = findChild<QWidget*>(QStringLiteral("widget")))
-        line->hide();
+    ui->chkAll->hide();
+    // The line between "all" and the days.
+    ui->widget->hide();
 }
 
 bool QAlarmDayDetailEditor::CheckInput()
 {
-    for (int row = 1; row <= RowCount; ++row) {
-        const QTimeEdit* begin = BeginField(row);
-        const QTimeEdit* end = EndField(row);
-        if (!begin || !end)
-            return false;
-        if (begin->time() > end->time()) {
+    for (int index = 0; index < RowCount; ++index) {
+        if (m_beginFields[index]->time() > m_endFields[index]->time()) {
             LXSingleton<LXMessageNotify>::Instance().AddTextNotification(
-                tr("At %1 row, the end time is earlier than the start time.").arg(row));
+                tr("At %1 row, the end time is earlier than the start time.").arg(index + 1));
             return false;
         }
     }
@@ -156,12 +146,12 @@ bool QAlarmDayDetailEditor::CheckInput()
 
 QTimeEdit* QAlarmDayDetailEditor::BeginField(int iRow) const
 {
-    return m_form->findChild<QTimeEdit*>(QStringLiteral("timeEditBegin%1").arg(iRow));
+    return iRow >= 1 && iRow <= RowCount ? m_beginFields[iRow - 1] : nullptr;
 }
 
 QTimeEdit* QAlarmDayDetailEditor::EndField(int iRow) const
 {
-    return m_form->findChild<QTimeEdit*>(QStringLiteral("timeEditEnd%1").arg(iRow));
+    return iRow >= 1 && iRow <= RowCount ? m_endFields[iRow - 1] : nullptr;
 }
 
 void QAlarmDayDetailEditor::OnBtnOkClicked()

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <array>
+
 class QCheckBox;
 class QTimeEdit;
 
@@ -42,7 +44,7 @@ public:
     // False, with a notification naming the row, when a row ends before it begins.
     bool CheckInput();
 
-    // The begin or end field of row 1..6; null when the form has no such field.
+    // The begin or end field of row 1..RowCount; null for any other row.
     QTimeEdit* BeginField(int iRow) const;
     QTimeEdit* EndField(int iRow) const;
 
@@ -57,6 +59,9 @@ private:
 
     Ui::QAlarmDayDetailEditor* ui;
     QWidget* m_form;
+    // Row r's fields at index r - 1.
+    std::array<QTimeEdit*, RowCount> m_beginFields = {};
+    std::array<QTimeEdit*, RowCount> m_endFields = {};
     QList<QCheckBox*> m_dayBoxes;
     int m_iUnshownPeriods = 0;
 };

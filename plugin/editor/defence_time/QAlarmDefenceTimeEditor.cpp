@@ -244,7 +244,7 @@ void QAlarmDefenceTimeEditor::resizeEvent(QResizeEvent* event)
 
 QAlarmDayEditor* QAlarmDefenceTimeEditor::DayEditor(int iDay) const
 {
-    return findChild<QAlarmDayEditor*>(QStringLiteral("editor%1").arg(iDay));
+    return iDay >= 0 && iDay < m_days.size() ? m_days.at(iDay).editor.data() : nullptr;
 }
 
 bool QAlarmDefenceTimeEditor::IsLinked(const QAlarmDayEditor* editor) const

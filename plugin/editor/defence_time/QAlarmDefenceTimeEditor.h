@@ -87,6 +87,7 @@ private:
         QAbstractButton* lock = nullptr;
     };
 
+    // Day 0 (Sunday) to 6; null for any other day.
     QAlarmDayEditor* DayEditor(int iDay) const;
     bool IsLinked(const QAlarmDayEditor* editor) const;
     QVector<QAlarmDayEditor*> LinkedDays() const;

@@ -116,7 +116,7 @@ void SchemeHistoryDialog::FillScopes(const QString& strScope)
             continue;
         if (bDeviceScope && iDevice == iScopeDevice)
             selected = m_scopes.size();
-        m_scopes.append(Scope{NameOf(device.strName), {}, QString::number(iDevice) + QLatin1Char('$')});
+        m_scopes.append(Scope{NameOf(device.strName), {}, EventSource::DevicePrefix(iDevice)});
         for (const Scope& channel : qAsConst(channels)) {
             if (!strScope.isEmpty() && channel.sources.first() == strScope)
                 selected = m_scopes.size();

@@ -6,6 +6,8 @@
 #include <QMetaType>
 #include <QtTest>
 
+#include <limits>
+
 class TestAlarmSchemeRecords : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ private slots:
     void toSchemeKey();
     void sourceIdShapes_data();
     void sourceIdShapes();
+    void parseSourceId_data();
+    void parseSourceId();
     void deviceOfSource_data();
     void deviceOfSource();
     void alarmOutChannel_data();
@@ -180,9 +184,81 @@ void TestAlarmSchemeRecords::sourceIdShapes()
     QFETCH(QString, built);
     QFETCH(QString, expected);
     QCOMPARE(built, expected);
-    QStringList fields;
-    QVERIFY(EventSource::SplitId(built, fields));
-    QCOMPARE(fields.size(), 4);
+    // Four decimal fields, read back to the same text.
+    EventSourceId id;
+    QVERIFY(EventSourceId::parse(built, id));
+    QCOMPARE(id.toString(), built);
+}
+
+void TestAlarmSchemeRecords::parseSourceId_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qlonglong>("deviceId");
+    QTest::addColumn<int>("sourceClass");
+    QTest::addColumn<int>("marker");
+    QTest::addColumn<qlonglong>("channelId");
+    QTest::addColumn<bool>("door");
+    QTest::addColumn<bool>("alarmIn");
+
+    const qlonglong max = std::numeric_limits<qint64>::max();
+    const qlonglong min = std::numeric_limits<qint64>::min();
+    QTest::newRow("door") << EventSource::DoorId(7, 300101) << true << 7LL << 1 << 0 << 300101LL << true << false;
+    QTest::newRow("device-scoped") << EventSource::DeviceScopedId(7) << true << 7LL << 1 << 0 << -1LL << false << false;
+    QTest::newRow("device") << EventSource::DeviceId(7) << true << 7LL << 1 << 1 << 0LL << false << false;
+    QTest::newRow("alarm input, access-control device") << EventSource::AlarmInId(7, 12, true) << true << 7LL
+                                                        << 3 << 1 << 12LL << false << true;
+    QTest::newRow("alarm input, other device") << EventSource::AlarmInId(7, 12, false) << true << 7LL << 3 << 0
+                                               << 12LL << false << true;
+    QTest::newRow("64-bit extremes") << EventSource::DoorId(max, min) << true << max << 1 << 0 << min << false << false;
+
+    const auto bad = [](const char* name, const QString& text) {
+        QTest::newRow(name) << text << false << 0LL << 0 << 0 << 0LL << false << false;
+    };
+    bad("empty", QString());
+    bad("three fields", QStringLiteral("7$1$0"));
+    bad("five fields", QStringLiteral("7$1$0$3$9"));
+    bad("only separators", QStringLiteral("$$$"));
+    bad("empty last field", QStringLiteral("7$1$0$"));
+    bad("device not a number", QStringLiteral("x$1$0$3"));
+    bad("channel not a number", QStringLiteral("7$1$0$door"));
+    bad("hexadecimal", QStringLiteral("0x7$1$0$3"));
+    bad("plus sign", QStringLiteral("+7$1$0$3"));
+    bad("leading zero", QStringLiteral("07$1$0$3"));
+    bad("negative zero", QStringLiteral("7$1$0$-0"));
+    bad("blank before a field", QStringLiteral("7$ 1$0$3"));
+    bad("blank at the end", QStringLiteral("7$1$0$3 "));
+    bad("device beyond 64 bits", QStringLiteral("9223372036854775808$1$0$3"));
+    bad("channel beyond 64 bits", QStringLiteral("7$1$0$-9223372036854775809"));
+    bad("class beyond 32 bits", QStringLiteral("7$4294967297$0$3"));
+    bad("marker beyond 32 bits", QStringLiteral("7$1$2147483648$3"));
+}
+
+void TestAlarmSchemeRecords::parseSourceId()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+
+    const EventSourceId untouched{-5, -5, -5, -5};
+    EventSourceId id = untouched;
+    QCOMPARE(EventSourceId::parse(text, id), ok);
+    if (!ok) {
+        QVERIFY(id == untouched);
+        return;
+    }
+    QFETCH(qlonglong, deviceId);
+    QFETCH(int, sourceClass);
+    QFETCH(int, marker);
+    QFETCH(qlonglong, channelId);
+    QCOMPARE(qlonglong(id.deviceId), deviceId);
+    QCOMPARE(id.sourceClass, sourceClass);
+    QCOMPARE(id.marker, marker);
+    QCOMPARE(qlonglong(id.channelId), channelId);
+    QCOMPARE(id.toString(), text);
+    QFETCH(bool, door);
+    QFETCH(bool, alarmIn);
+    QCOMPARE(id.isDoor(), door);
+    QCOMPARE(id.isAlarmIn(), alarmIn);
 }
 
 void TestAlarmSchemeRecords::deviceOfSource_data()

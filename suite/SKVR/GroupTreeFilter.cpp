@@ -2,6 +2,8 @@
 
 #include <SKVR/GroupTreeModel.h>
 
+#include <QStandardItemModel>
+
 namespace SKVRComponent {
 
 using namespace SKVRModel;
@@ -117,23 +119,21 @@ Qt::ItemFlags GroupTreeFilter::flags(const QModelIndex& index) const
         result |= Qt::ItemIsUserCheckable;
     else
         result &= ~Qt::ItemIsUserCheckable;
+    // Said of channels so that laying out a large expanded tree does not ask, row
+    // by row, whether a door is expanded (a persistent index made and dropped each).
+    if (NodeKind(index) == NodeKindChannel)
+        result |= Qt::ItemNeverHasChildren;
     return result & ~Qt::ItemIsEditable;
 }
 
-bool GroupTreeFilter::DevicePassesLists(const QModelIndex& device) const
+bool GroupTreeFilter::DevicePassesLists(const QStandardItem* device) const
 {
-    return PassesLists(device.data(RoleDeviceType).toInt(), m_deviceWhite, m_deviceBlack);
+    return PassesLists(device->data(RoleDeviceType).toInt(), m_deviceWhite, m_deviceBlack);
 }
 
-bool GroupTreeFilter::ChannelPassesLists(const QModelIndex& channel) const
+bool GroupTreeFilter::NameMatches(const QStandardItem* item) const
 {
-    return DevicePassesLists(channel.parent()) &&
-           PassesLists(channel.data(RoleChannelKind).toInt(), m_channelWhite, m_channelBlack);
-}
-
-bool GroupTreeFilter::NameMatches(const QModelIndex& index) const
-{
-    const QString name = index.data(Qt::DisplayRole).toString();
+    const QString name = item->text();
     // Plain ASCII names (most of a site) need no folding, only a case-blind
     // search: folding every row on every keystroke is what a large tree feels.
     if (m_bAsciiSearch && IsAscii(name))
@@ -151,24 +151,46 @@ bool GroupTreeFilter::IsAscii(const QString& strText)
 
 bool GroupTreeFilter::AcceptsSource(const QModelIndex& index) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || !m_items || index.model() != m_items)
         return false;
-    switch (NodeKind(index)) {
+    return AcceptsItem(m_items->itemFromIndex(index));
+}
+
+bool GroupTreeFilter::AcceptsItem(const QStandardItem* item) const
+{
+    if (!item)
+        return false;
+    switch (item->data(RoleNodeKind).toInt()) {
     case NodeKindDevice:
-        return DevicePassesLists(index) && (m_strSearch.isEmpty() || NameMatches(index));
-    case NodeKindChannel:
-        return ChannelPassesLists(index) &&
-               (m_strSearch.isEmpty() || NameMatches(index) || NameMatches(index.parent()));
+        return DevicePassesLists(item) && (m_strSearch.isEmpty() || NameMatches(item));
+    case NodeKindChannel: {
+        // A channel carries its device's type too, should it ever stand alone.
+        const QStandardItem* device = item->parent();
+        if (!DevicePassesLists(device ? device : item) ||
+            !PassesLists(item->data(RoleChannelKind).toInt(), m_channelWhite, m_channelBlack))
+            return false;
+        return m_strSearch.isEmpty() || NameMatches(item) || (device && NameMatches(device));
+    }
     case NodeKindEmap:
-        return !m_bHideEmap && (m_strSearch.isEmpty() || NameMatches(index));
+        return !m_bHideEmap && (m_strSearch.isEmpty() || NameMatches(item));
     default:
-        return m_strSearch.isEmpty() || NameMatches(index);
+        return m_strSearch.isEmpty() || NameMatches(item);
     }
 }
 
 bool GroupTreeFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    return AcceptsSource(sourceModel()->index(sourceRow, 0, sourceParent));
+    if (!m_items)
+        return false;
+    const QStandardItem* parent =
+        sourceParent.isValid() ? m_items->itemFromIndex(sourceParent) : m_items->invisibleRootItem();
+    return parent && AcceptsItem(parent->child(sourceRow));
+}
+
+void GroupTreeFilter::setSourceModel(QAbstractItemModel* model)
+{
+    m_items = qobject_cast<const QStandardItemModel*>(model);
+    QSortFilterProxyModel::setSourceModel(model);
 }
 
 }  // namespace SKVRComponent

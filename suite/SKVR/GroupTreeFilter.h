@@ -5,6 +5,9 @@
 
 #include <functional>
 
+class QStandardItem;
+class QStandardItemModel;
+
 namespace SKVRComponent {
 
 // What the tree control shows of its model: type lists, search and e-map
@@ -31,6 +34,7 @@ public:
     // Re-applies the filters after a change of the lists.
     void Refilter();
 
+    void setSourceModel(QAbstractItemModel* model) override;
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -45,11 +49,14 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    bool DevicePassesLists(const QModelIndex& device) const;
-    bool ChannelPassesLists(const QModelIndex& channel) const;
-    bool NameMatches(const QModelIndex& index) const;
+    bool AcceptsItem(const QStandardItem* item) const;
+    bool DevicePassesLists(const QStandardItem* device) const;
+    bool NameMatches(const QStandardItem* item) const;
     QString ToolTipOf(const QModelIndex& index) const;
 
+    // The source as items: filtering reads them directly, not through indexes and
+    // the model's data(), since every row is asked on every keystroke.
+    const QStandardItemModel* m_items = nullptr;
     CheckHandler m_checkHandler;
     bool m_bCheckBox = false;
     bool m_bHideEmap = false;

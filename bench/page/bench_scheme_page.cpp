@@ -57,6 +57,7 @@
 #include <QTreeView>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -142,6 +143,23 @@ AlarmSchemeMap LargeStore()
         }
     }
     return map;
+}
+
+// Resident memory now, from /proc (Linux), in MiB; 0 when it cannot be read.
+long ResidentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) / 1024 : 0;
+}
+
+long PeakMiB()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
 }
 
 double Milliseconds(const QElapsedTimer& timer)
@@ -274,6 +292,7 @@ int main(int argc, char* argv[])
         out << "bench: the site could not be loaded\n";
         return 1;
     }
+    out << "resident with the site loaded: " << ResidentMiB() << " MiB\n";
     SKVRModel::ACSTreeExpandService expand(&manager);
     Tamsic::LogicServices::Instance().deviceManager = &manager;
     Tamsic::LogicServices::Instance().acsTreeExpand = &expand;
@@ -316,11 +335,16 @@ int main(int argc, char* argv[])
         page->show();
         QApplication::processEvents();
         shown.push_back(Milliseconds(timer));
+        if (round == 0)
+            out << "peak memory after the first Init: " << PeakMiB() << " MiB, resident "
+                << ResidentMiB() << " MiB\n";
     }
     out << "Site: " << kDevices << " access-control devices (" << kDevices * 4 << " doors, "
-        << kDevices * 2 << " alarm inputs), store: " << page->Schemes().size() << " schemes\n";
+        << kDevices * 2 << " alarm inputs), store: " << page->Document()->Count()
+        << " schemes\n";
     Report(out, "Init", init, 1000);
     Report(out, "Init + show", shown, 1000);
+    out << "  (resident after Init: " << ResidentMiB() << " MiB)\n";
 
     // Door clicks: doors of online devices picked at random, each a new source.
     const QAbstractItemModel* model = page->DeviceTree()->GetTreeView()->model();
@@ -338,6 +362,7 @@ int main(int argc, char* argv[])
         clicks.push_back(TimedSelect(page.get(), door));
     }
     Report(out, "door click", clicks, 30);
+    out << "  (peak after the door clicks: " << PeakMiB() << " MiB)\n";
     out << "  (the first click " << QString::number(clicks.front(), 'f', 2) << " ms)\n";
 
     // Event type switches within the alarm group of the door on screen.
@@ -401,6 +426,7 @@ int main(int argc, char* argv[])
     Report(out, "copy-to", copies, 100);
     Report(out, "  undo", undos, 100);
     Report(out, "  redo", redos, 100);
+    out << "  (peak after the copy-to: " << PeakMiB() << " MiB)\n";
     page->OnUndo();
 
     // One arrow key on a focused day bar, repaint included.
@@ -449,6 +475,8 @@ int main(int argc, char* argv[])
         reached = page->Document()->ChangedKeys().size();
         page->OnUndo();
     }
+    out << "  (peak after the template: " << PeakMiB() << " MiB, resident with its undo history "
+        << ResidentMiB() << " MiB)\n";
     out << "template onto " << kDevices * 4 << " selected doors: " << reached << " online doors' schemes\n";
     Report(out, "template", templates, 300);
 
@@ -464,6 +492,7 @@ int main(int argc, char* argv[])
     }
     out << "week pasted into 1000 selected doors: " << reached << " online doors' schemes\n";
     Report(out, "week paste", pastes, 300);
+    out << "  (peak after the week paste: " << PeakMiB() << " MiB)\n";
     treeView->selectionModel()->clearSelection();
     TimedSelect(page.get(), DoorRow(model, 1, 1));
 
@@ -478,8 +507,6 @@ int main(int argc, char* argv[])
         saves.push_back(Timed([&] { page->OnSave(); }));
     }
     Report(out, "Save", saves, 100);
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    out << "Peak memory: " << usage.ru_maxrss / 1024 << " MiB\n";
+    out << "Peak memory: " << PeakMiB() << " MiB\n";
     return 0;
 }

@@ -3,6 +3,8 @@
 
 #include <QJsonDocument>
 
+#include <charconv>
+
 namespace SchemeJson {
 
 namespace {
@@ -31,9 +33,18 @@ public:
     RecordWriter& Bool(bool value) { return Raw(value ? "true" : "false"); }
     RecordWriter& Int(int64_t value)
     {
-        m_out += QByteArray::number(qlonglong(value));
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+        m_out.append(digits, int(end.ptr - digits));
         return *this;
     }
+    RecordWriter& Bytes(const QByteArray& bytes)
+    {
+        m_out += bytes;
+        return *this;
+    }
+    int Size() const { return m_out.size(); }
+    QByteArray Since(int iPosition) const { return m_out.mid(iPosition); }
     RecordWriter& String(const QString& text)
     {
         m_out += '"';
@@ -95,9 +106,21 @@ void WriteRecord(RecordWriter& w, const AlarmInfo& info)
     }
     w.Raw("],").Key("rows").Int(video.SplitRow).Raw(",").Key("windows").Raw("[");
     bFirst = true;
+    // Most windows equal the one before (all cleared): their text is written once.
+    const AlarmSplitWindow* previous = nullptr;
+    QByteArray previousText;
     for (const AlarmSplitWindow& window : video.windows) {
-        w.Raw(bFirst ? "[" : ",[").Bool(window.bEnable).Raw(",").Int(window.iCombine).Raw(",").Int(window.X1);
-        w.Raw(",").Int(window.Y1).Raw(",").Int(window.X2).Raw(",").Int(window.Y2).Raw("]");
+        if (!bFirst)
+            w.Raw(",");
+        if (previous && *previous == window) {
+            w.Bytes(previousText);
+        } else {
+            const int iStart = w.Size();
+            w.Raw("[").Bool(window.bEnable).Raw(",").Int(window.iCombine).Raw(",").Int(window.X1);
+            w.Raw(",").Int(window.Y1).Raw(",").Int(window.X2).Raw(",").Int(window.Y2).Raw("]");
+            previousText = w.Since(iStart);
+            previous = &window;
+        }
         bFirst = false;
     }
     w.Raw("]},").Key("week").Raw("[");

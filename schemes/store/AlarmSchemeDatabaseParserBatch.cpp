@@ -23,7 +23,8 @@ class TableCursor
 public:
     explicit TableCursor(SqliteStatement statement) : m_statement(std::move(statement))
     {
-        m_bRow = m_statement.IsValid() && m_statement.Next();
+        if (m_statement.IsValid())
+            Advance();
     }
 
     bool IsValid() const { return m_statement.IsValid(); }
@@ -31,16 +32,23 @@ public:
     // Moves past rows of schemes below id; true while the current row is id's.
     bool At(int64_t id)
     {
-        while (m_bRow && m_statement.Int64(0) < id)
-            m_bRow = m_statement.Next();
-        return m_bRow && m_statement.Int64(0) == id;
+        while (m_bRow && m_rowScheme < id)
+            Advance();
+        return m_bRow && m_rowScheme == id;
     }
-    void Advance() { m_bRow = m_statement.Next(); }
+    void Advance()
+    {
+        // The row's scheme is read once: At compares it for every row of the table.
+        m_bRow = m_statement.Next();
+        if (m_bRow)
+            m_rowScheme = m_statement.Int64(0);
+    }
     const SqliteStatement& Row() const { return m_statement; }
 
 private:
     SqliteStatement m_statement;
     bool m_bRow = false;
+    int64_t m_rowScheme = 0;
 };
 
 }  // namespace

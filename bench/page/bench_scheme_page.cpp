@@ -1,7 +1,8 @@
 // How the event scheme page holds up on a large site: 1,000 access-control
 // devices (4 doors, 2 alarm inputs and 2 alarm outputs each; every tenth device
-// offline) and a store of 20,000 schemes. Timed, offscreen, with the repaints
-// each step causes:
+// offline) and a store of 20,000 schemes, or the size asked (an enterprise site:
+// --devices 10000 --schemes 200000). Timed, offscreen, with the repaints each
+// step causes:
 //   Init           constructing the page and Init (tree, lists, the whole map),
 //                  then showing it, on a fresh scheme manager each round
 //   door click     a door selected in the device tree until its editors show it
@@ -12,13 +13,17 @@
 //   copy-to        the door on screen copied onto 1,000 doors (every event of
 //                  its three groups: 20,000 schemes), then undone and redone
 //   arrow key      one Right on a focused day bar, with its repaint
-//   template       a week template applied to 4,000 selected doors
+//   template       a week template applied to every door of the site, selected
 //   week paste     a week pasted into the event of 1,000 selected doors
 //   Save           the schemes an edit changed written (one)
-// Targets on a 2-core machine: Init <= 1 s, door click <= 30 ms median, type
-// switch <= 10 ms, search keystroke <= 50 ms, undo and redo of the copy-to
-// <= 100 ms each, arrow key <= 5 ms, template onto 4,000 doors <= 300 ms, week
-// paste into 1,000 doors <= 300 ms, Save <= 100 ms.
+// The store is filled by a child run, which times the whole-map save of every
+// scheme into the empty store and then over changed rows. Memory is printed with
+// the site loaded, after Init and after the steps that grow it.
+// Targets on a 2-core machine, at any size up to 10,000 devices: Init <= 1 s,
+// door click <= 15 ms median and <= 50 ms worst, type switch <= 10 ms, search
+// keystroke <= 30 ms, undo and redo of the copy-to <= 100 ms each, arrow key
+// <= 5 ms, template <= 300 ms per 4,000 doors, week paste into 1,000 doors
+// <= 300 ms, Save <= 100 ms, whole-map save <= 10 s, peak memory <= 400 MiB.
 //
 //   QT_QPA_PLATFORM=offscreen bench_scheme_page [door clicks] [--devices N] [--schemes M]
 //                                               [--store DIR]
@@ -257,26 +262,29 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     if (bFillOnly) {
         const AlarmSchemeMap stored = LargeStore();
-        QElapsedTimer timer;
-        timer.start();
-        if (AlarmSchemeManager::Instance()->GetSchemeStore()->SaveAlarmSchemes(stored) != 0) {
-            out << "bench: the schemes could not be stored\n";
-            return 1;
-        }
-        out << "whole-map save of " << stored.size() << " schemes into an empty store: "
-            << QString::number(Milliseconds(timer), 'f', 0) << " ms\n";
-        // Again over the same rows, as a Save of the whole map does on a full store.
+        IAlarmSchemeStore* store = AlarmSchemeManager::Instance()->GetSchemeStore();
+        const auto timedSave = [&](const char* what, const AlarmSchemeMap& map) {
+            QElapsedTimer timer;
+            timer.start();
+            if (store->SaveAlarmSchemes(map) != 0)
+                return false;
+            const double ms = Milliseconds(timer);
+            out << "whole-map save of " << map.size() << " schemes " << what << ": "
+                << QString::number(ms, 'f', 0) << " ms, target 10000 ms" << (ms <= 10000 ? "" : "  MISSED")
+                << "\n";
+            out.flush();
+            return true;
+        };
+        // Then twice over the same rows, as a Save of the whole map does on a full
+        // store: every scheme changed, and changed back.
         AlarmSchemeMap changed = stored;
         for (auto it = changed.begin(); it != changed.end(); ++it)
             it.value().bOpenSound = !it.value().bOpenSound;
-        timer.restart();
-        if (AlarmSchemeManager::Instance()->GetSchemeStore()->SaveAlarmSchemes(changed) != 0 ||
-            AlarmSchemeManager::Instance()->GetSchemeStore()->SaveAlarmSchemes(stored) != 0) {
-            out << "bench: the schemes could not be stored again\n";
+        if (!timedSave("into an empty store", stored) || !timedSave("over changed rows", changed) ||
+            !timedSave("over changed rows, again", stored)) {
+            out << "bench: the schemes could not be stored\n";
             return 1;
         }
-        out << "whole-map save of " << stored.size() << " changed schemes: median of two "
-            << QString::number(Milliseconds(timer) / 2, 'f', 0) << " ms\n";
         return 0;
     }
 
@@ -361,7 +369,10 @@ int main(int argc, char* argv[])
         }
         clicks.push_back(TimedSelect(page.get(), door));
     }
-    Report(out, "door click", clicks, 30);
+    Report(out, "door click", clicks, 15);
+    const double worstClick = *std::max_element(clicks.begin() + 1, clicks.end());
+    out << "  (worst after the first " << QString::number(worstClick, 'f', 2) << " ms, target 50 ms"
+        << (worstClick <= 50 ? "" : "  MISSED") << ")\n";
     out << "  (peak after the door clicks: " << PeakMiB() << " MiB)\n";
     out << "  (the first click " << QString::number(clicks.front(), 'f', 2) << " ms)\n";
 
@@ -393,7 +404,7 @@ int main(int argc, char* argv[])
         for (int i = 0; i < typed.size(); ++i)
             keys.push_back(Timed([&] { Key(search, Qt::Key_Backspace, QString()); }));
     }
-    Report(out, "search key", keys, 50);
+    Report(out, "search key", keys, 30);
 
     // A door on screen again (the search took the selection), its first event armed.
     TimedSelect(page.get(), DoorRow(model, 1, 1));
@@ -478,7 +489,7 @@ int main(int argc, char* argv[])
     out << "  (peak after the template: " << PeakMiB() << " MiB, resident with its undo history "
         << ResidentMiB() << " MiB)\n";
     out << "template onto " << kDevices * 4 << " selected doors: " << reached << " online doors' schemes\n";
-    Report(out, "template", templates, 300);
+    Report(out, "template", templates, 300.0 * kDevices * 4 / 4000);
 
     selectDoors(1000);
     auto* weekEditor = page->findChild<QAlarmDefenceTimeEditor*>();
@@ -507,6 +518,7 @@ int main(int argc, char* argv[])
         saves.push_back(Timed([&] { page->OnSave(); }));
     }
     Report(out, "Save", saves, 100);
-    out << "Peak memory: " << PeakMiB() << " MiB\n";
+    out << "Peak memory: " << PeakMiB() << " MiB, target 400 MiB" << (PeakMiB() <= 400 ? "" : "  MISSED")
+        << "\n";
     return 0;
 }

@@ -194,6 +194,8 @@ private:
     void SetRevision(const AlarmSchemeKey& key, int64_t revision);
     // What the store holds for key right now, as StoredScheme (record null when absent).
     StoredScheme ReadStoredScheme(const AlarmSchemeKey& key, int64_t revision);
+    // Writes every part of a scheme under one key lookup, leaving the rows the
+    // part-by-part saves leave; the base row (armed, notify, layout) in one statement.
     void WriteScheme(const AlarmSchemeKey& key, const AlarmInfo& info);
     // The record of every key row (the first row of a key counts), for the audit
     // rows of a whole-map save or a removal; false when they cannot be read.
@@ -236,6 +238,13 @@ private:
     void UpdateOrInsert(const char* update, const char* insert, std::initializer_list<int64_t> values);
     void DeleteSchemeRows(const char* sql, int64_t iId);
     void InsertDefenceRows(int64_t iId, const QVector<int64_t>& rows);
+    // The rows of one part after its old rows were deleted; shared by the part
+    // saves and WriteScheme.
+    void WriteVideoLinkRows(const AlarmSchemeKey& key, const AlarmVideoLink& videoLink);
+    void WriteSplitWindows(int64_t iId, const AlarmVideoLink& videoLink);
+    void WriteDoorLinkRows(int64_t iId, const QList<AlarmDoorLink>& doorLinks);
+    void WriteAlarmOutLinkRows(int64_t iId, const QList<AlarmOutLink>& alarmOutLinks);
+    void WriteDefenceRows(int64_t iId, const AlarmDefenceWeek& defenceTimes);
 
     QString databasePath;
     sqlite3* connection = nullptr;

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 using namespace AlarmSchemeSchema;
@@ -62,12 +64,25 @@ int AlarmSchemeDatabaseParser::SaveAlarmSchemes(const AlarmSchemeMap& map)
 
 void AlarmSchemeDatabaseParser::WriteScheme(const AlarmSchemeKey& key, const AlarmInfo& info)
 {
-    SaveOpen(key, info.bOpen);
-    SaveNotify(key, info);
-    SaveVideoLink(key, info.videoLink);
-    SaveDoorLinks(key, info.doorLinks);
-    SaveAlarmOutLinks(key, info.alarmOutLinks);
-    SaveDefenceTimes(key, &info.defenceTimes);
+    // The same rows as SaveOpen, SaveNotify, SaveVideoLink, SaveDoorLinks,
+    // SaveAlarmOutLinks and SaveDefenceTimes in turn, in fewer statements: a
+    // whole-map save writes every scheme of the site.
+    WriteSchemePart(key, [&](int64_t id) {
+        const AlarmVideoLink& video = info.videoLink;
+        UpdateOrInsert(kUpdateBaseRow, kInsertBaseRow,
+                       {id, int64_t(info.bOpen), int64_t(info.bOpenSound), int64_t(info.bEmapTwinkle),
+                        int64_t(info.bSendEmail), int64_t(video.SplitRow), int64_t(video.SplitCloum),
+                        int64_t(video.SplitCount)});
+        DeleteSchemeRows(kDeleteVideoLinks, id);
+        WriteVideoLinkRows(key, video);
+        WriteSplitWindows(id, video);
+        DeleteSchemeRows(kDeleteDoorLinks, id);
+        WriteDoorLinkRows(id, info.doorLinks);
+        DeleteSchemeRows(kDeleteAlarmOutLinks, id);
+        WriteAlarmOutLinkRows(id, info.alarmOutLinks);
+        DeleteSchemeRows(kDeleteDefenceTimes, id);
+        WriteDefenceRows(id, info.defenceTimes);
+    });
 }
 
 QList<AlarmSchemeKey> AlarmSchemeDatabaseParser::DisarmAlarmSchemesExcept(const AlarmSchemeMap& map)
@@ -157,10 +172,15 @@ int AlarmSchemeDatabaseParser::SaveVideoLink(const AlarmSchemeKey& key, const Al
 {
     return WriteSchemePart(key, [&](int64_t id) {
         DeleteSchemeRows(kDeleteVideoLinks, id);
-        for (auto it = videoLink.videoLinks.cbegin(); it != videoLink.videoLinks.cend(); ++it)
-            SaveVideoLinkItem(key, it.key(), it.value());
+        WriteVideoLinkRows(key, videoLink);
         SaveSplit(key, videoLink);
     });
+}
+
+void AlarmSchemeDatabaseParser::WriteVideoLinkRows(const AlarmSchemeKey& key, const AlarmVideoLink& videoLink)
+{
+    for (auto it = videoLink.videoLinks.cbegin(); it != videoLink.videoLinks.cend(); ++it)
+        SaveVideoLinkItem(key, it.key(), it.value());
 }
 
 int AlarmSchemeDatabaseParser::SaveVideoLinkItem(const AlarmSchemeKey& key, int32_t iWindow,
@@ -188,16 +208,21 @@ int AlarmSchemeDatabaseParser::SaveSplit(const AlarmSchemeKey& key, const AlarmV
     UpdateOrInsert(kUpdateSplitLayout, kInsertSplitLayout,
                    {id, int64_t(videoLink.SplitRow), int64_t(videoLink.SplitCloum),
                     int64_t(videoLink.SplitCount)});
+    WriteSplitWindows(id, videoLink);
+    return 0;
+}
+
+void AlarmSchemeDatabaseParser::WriteSplitWindows(int64_t iId, const AlarmVideoLink& videoLink)
+{
     // 64-bit, so that a huge layout cannot overflow; rows beyond it stay as they are.
     const int64_t layoutWindows = int64_t(videoLink.SplitCloum) * int64_t(videoLink.SplitRow);
     const int64_t count = std::min<int64_t>(layoutWindows, AlarmVideoLink::MaxWindows);
     for (int64_t i = 0; i < count; ++i) {
         const AlarmSplitWindow& window = videoLink.windows[size_t(i)];
         UpdateOrInsert(kUpdateSplitWindow, kInsertSplitWindow,
-                       {id, i, int64_t(window.bEnable), int64_t(window.iCombine), int64_t(window.X1),
+                       {iId, i, int64_t(window.bEnable), int64_t(window.iCombine), int64_t(window.X1),
                         int64_t(window.X2), int64_t(window.Y1), int64_t(window.Y2)});
     }
-    return 0;
 }
 
 int AlarmSchemeDatabaseParser::SaveDoorLinks(const AlarmSchemeKey& key,
@@ -205,11 +230,16 @@ int AlarmSchemeDatabaseParser::SaveDoorLinks(const AlarmSchemeKey& key,
 {
     return WriteSchemePart(key, [&](int64_t id) {
         DeleteSchemeRows(kDeleteDoorLinks, id);
-        // A door listed twice ends as one row with the later element's values.
-        for (const AlarmDoorLink& link : doorLinks)
-            UpdateOrInsert(kUpdateDoorLink, kInsertDoorLink,
-                           {id, DoorIdValue(link.strLinkDoorID), int64_t(link.bAlwaysOpen)});
+        WriteDoorLinkRows(id, doorLinks);
     });
+}
+
+void AlarmSchemeDatabaseParser::WriteDoorLinkRows(int64_t iId, const QList<AlarmDoorLink>& doorLinks)
+{
+    // A door listed twice ends as one row with the later element's values.
+    for (const AlarmDoorLink& link : doorLinks)
+        UpdateOrInsert(kUpdateDoorLink, kInsertDoorLink,
+                       {iId, DoorIdValue(link.strLinkDoorID), int64_t(link.bAlwaysOpen)});
 }
 
 int AlarmSchemeDatabaseParser::SaveAlarmOutLinks(const AlarmSchemeKey& key,
@@ -217,15 +247,34 @@ int AlarmSchemeDatabaseParser::SaveAlarmOutLinks(const AlarmSchemeKey& key,
 {
     return WriteSchemePart(key, [&](int64_t id) {
         DeleteSchemeRows(kDeleteAlarmOutLinks, id);
-        for (const AlarmOutLink& link : alarmOutLinks) {
-            bool named = false;
-            const int64_t outId = EnsureLinkAlarmOutID(link.strLinkAlarmID, named);
-            if (!named)
-                continue;
-            UpdateOrInsert(kUpdateAlarmOutLink, kInsertAlarmOutLink,
-                           {id, outId, int64_t(link.bAutoOpen), int64_t(link.Time)});
-        }
+        WriteAlarmOutLinkRows(id, alarmOutLinks);
     });
+}
+
+void AlarmSchemeDatabaseParser::WriteAlarmOutLinkRows(int64_t iId, const QList<AlarmOutLink>& alarmOutLinks)
+{
+    // The scheme's rows were just deleted: an output met for the first time has no
+    // row to update. One listed twice ends as one row with the later values.
+    QVarLengthArray<int64_t, 8> written;
+    for (const AlarmOutLink& link : alarmOutLinks) {
+        bool named = false;
+        const int64_t outId = EnsureLinkAlarmOutID(link.strLinkAlarmID, named);
+        if (!named)
+            continue;
+        const std::initializer_list<int64_t> values{iId, outId, int64_t(link.bAutoOpen), int64_t(link.Time)};
+        if (std::find(written.cbegin(), written.cend(), outId) != written.cend()) {
+            UpdateOrInsert(kUpdateAlarmOutLink, kInsertAlarmOutLink, values);
+            continue;
+        }
+        written.append(outId);
+        SqliteStatement insert = Cached(kInsertAlarmOutLink);
+        if (!insert.IsValid())
+            return;
+        int index = 0;
+        for (int64_t value : values)
+            insert.Bind(++index, value);
+        ExecCached(insert);
+    }
 }
 
 int AlarmSchemeDatabaseParser::SaveDefenceTimes(const AlarmSchemeKey& key,
@@ -235,12 +284,17 @@ int AlarmSchemeDatabaseParser::SaveDefenceTimes(const AlarmSchemeKey& key,
         return -1;
     return WriteSchemePart(key, [&](int64_t id) {
         DeleteSchemeRows(kDeleteDefenceTimes, id);
-        QVector<int64_t> rows;  // Day, Begin, End per period, days in order
-        for (int day = 0; day < AlarmDefenceTime::DaysPerWeek; ++day)
-            for (const QPair<int, int>& period : (*defenceTimes)[size_t(day)])
-                rows << int64_t(day + 1) << int64_t(period.first) << int64_t(period.second);
-        InsertDefenceRows(id, rows);
+        WriteDefenceRows(id, *defenceTimes);
     });
+}
+
+void AlarmSchemeDatabaseParser::WriteDefenceRows(int64_t iId, const AlarmDefenceWeek& defenceTimes)
+{
+    QVector<int64_t> rows;  // Day, Begin, End per period, days in order
+    for (int day = 0; day < AlarmDefenceTime::DaysPerWeek; ++day)
+        for (const QPair<int, int>& period : defenceTimes[size_t(day)])
+            rows << int64_t(day + 1) << int64_t(period.first) << int64_t(period.second);
+    InsertDefenceRows(iId, rows);
 }
 
 void AlarmSchemeDatabaseParser::InsertDefenceRows(int64_t iId, const QVector<int64_t>& rows)

@@ -198,6 +198,12 @@ const char* const kUpdateVideoLink =
     "update AlarmLinkVideoInfo set\t\t\t\tAlarmLinkVideoID = ?3,\t\t\t\tbOpen = ?4, \t\t\t\tbRecord = ?5,\t\t\t\tPreposition = ?6,\t\t\t\tStreamType = ?7,\t\t\t\tTime = ?8 \t\t\t\twhere AlarmUniqueID = ?1 and WindowID = ?2;";
 const char* const kInsertVideoLink =
     "insert into AlarmLinkVideoInfo(AlarmUniqueID, WindowID, AlarmLinkVideoID, bOpen, bRecord, Preposition, StreamType, Time) values(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8);";
+const char* const kUpdateBaseRow =
+    "update AlarmBaseInfo set bOpen = ?2, bOpenSound = ?3, bEmapTwinkle = ?4, bSendEmail = ?5, "
+    "SplitRow = ?6, SplitCloum = ?7, SplitCount = ?8 where AlarmUniqueID = ?1;";
+const char* const kInsertBaseRow =
+    "insert into AlarmBaseInfo(AlarmUniqueID, bOpen, bOpenSound, bEmapTwinkle, bSendEmail, SplitRow, "
+    "SplitCloum, SplitCount) values(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8);";
 const char* const kUpdateSplitLayout =
     "update AlarmBaseInfo set\t\t\t\t\tSplitRow = ?2,\t\t\t\t\tSplitCloum = ?3,\t\t\t\t\tSplitCount = ?4\t\t\t\t\twhere AlarmUniqueID = ?1;";
 const char* const kInsertSplitLayout =

@@ -92,6 +92,9 @@ extern const char* const kInsertNotify;
 extern const char* const kDeleteVideoLinks;
 extern const char* const kUpdateVideoLink;
 extern const char* const kInsertVideoLink;
+// The whole base row of a scheme (armed, notify, layout) in one statement.
+extern const char* const kUpdateBaseRow;
+extern const char* const kInsertBaseRow;
 extern const char* const kUpdateSplitLayout;
 extern const char* const kInsertSplitLayout;
 extern const char* const kUpdateSplitWindow;

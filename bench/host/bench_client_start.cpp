@@ -6,11 +6,11 @@
 // client runs offscreen, told by KOVARA_QUIT_WHEN_SHOWN to print "shown <ms>" and
 // end once its window is painted. Medians and worst of the rounds.
 //
-//   bench_client_start [--devices N] [--long-names] [--long-channel-names]
+//   bench_client_start [--devices N] [--long-names] [--long-channel-names] [--name-length L]
 //                      [--rounds R] [--data DIR]
 //
 // --long-names gives each controller a 3,000-character name; --long-channel-names
-// gives every channel one too. --data DIR starts the client on the scheme store in
+// gives every channel one; --name-length L makes those names L characters long. --data DIR starts the client on the scheme store in
 // DIR (for instance one kept by bench_scheme_page --store DIR); by default it
 // starts on an empty store of its own.
 
@@ -171,12 +171,14 @@ int main(int argc, char** argv)
             rounds = qMax(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--data") && i + 1 < args.size())
             dataDir = QDir(args[++i]).absolutePath();
+        else if (args[i] == QLatin1String("--name-length") && i + 1 < args.size())
+            shape.iLongName = qMax(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--long-names"))
             shape.bLongNames = true;
         else if (args[i] == QLatin1String("--long-channel-names"))
             shape.bLongChannelNames = true;
         else {
-            out << "usage: bench_client_start [--devices N] [--long-names] [--long-channel-names]"
+            out << "usage: bench_client_start [--devices N] [--long-names] [--long-channel-names] [--name-length L]"
                    " [--rounds R] [--data DIR]\n";
             return 2;
         }
@@ -201,8 +203,8 @@ int main(int argc, char** argv)
 
     out << "Site: " << shape.iDevices << " controllers (" << shape.iDevices * 4 << " doors, "
         << shape.iDevices * 2 << " alarm inputs, " << shape.iDevices * 2 << " alarm outputs), names "
-        << (shape.bLongNames ? "of 3,000 characters" : "short")
-        << (shape.bLongChannelNames ? " (channels too)" : "") << "; site file "
+        << (shape.bLongNames || shape.bLongChannelNames ? "of " + QString::number(shape.iLongName) + " characters" : QStringLiteral("short"))
+        << (shape.bLongChannelNames ? (shape.bLongNames ? " (controllers and channels)" : " (channels)") : "") << "; site file "
         << QString::number(site.size() / 1048576.0, 'f', 1) << " MiB\n";
     out.flush();
 

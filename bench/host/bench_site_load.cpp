@@ -4,7 +4,9 @@
 // into a fresh manager; the peak is the process's resident high-water mark, reset
 // before each load, above what the process held before it.
 //
-//   bench_site_load [--devices N] [--long-names] [--long-channel-names] [--rounds R]
+// Options as bench_client_start's.
+//
+//   bench_site_load [--devices N] [--long-names] [--long-channel-names] [--name-length L] [--rounds R]
 
 #include "bench/common/BenchStats.h"
 #include "bench/host/GeneratedSite.h"
@@ -63,12 +65,14 @@ int main(int argc, char** argv)
             shape.iDevices = qMax(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
             rounds = qMax(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--name-length") && i + 1 < args.size())
+            shape.iLongName = qMax(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--long-names"))
             shape.bLongNames = true;
         else if (args[i] == QLatin1String("--long-channel-names"))
             shape.bLongChannelNames = true;
         else {
-            out << "usage: bench_site_load [--devices N] [--long-names] [--long-channel-names] [--rounds R]\n";
+            out << "usage: bench_site_load [--devices N] [--long-names] [--long-channel-names] [--name-length L] [--rounds R]\n";
             return 2;
         }
     }
@@ -82,8 +86,8 @@ int main(int argc, char** argv)
             return 1;
         }
         out << "Site: " << shape.iDevices << " controllers, " << shape.iDevices * 8 << " channels, names "
-            << (shape.bLongNames ? "of 3,000 characters" : "short")
-            << (shape.bLongChannelNames ? " (channels too)" : "") << "; site file "
+            << (shape.bLongNames || shape.bLongChannelNames ? "of " + QString::number(shape.iLongName) + " characters" : QStringLiteral("short"))
+            << (shape.bLongChannelNames ? (shape.bLongNames ? " (controllers and channels)" : " (channels)") : "") << "; site file "
             << QString::number(site.size() / 1048576.0, 'f', 1) << " MiB\n";
     }
     // Warnings about left-out entries are part of a load's cost but not of its figures.

@@ -3,16 +3,17 @@
 // memory, on a generated site of N door controllers (4 doors, 2 alarm inputs and 2
 // alarm outputs each, every tenth offline). The built application folder is copied
 // to a temporary folder with the site written as its Conf/System/Site.json; the
-// client runs offscreen, told by KOVARA_QUIT_WHEN_SHOWN to print "shown <ms>" and
-// end once its window is painted. Medians and worst of the rounds.
+// client runs offscreen, told by KOVARA_QUIT_WHEN_SHOWN to print "shown <ms>
+// <peak KiB>" and end once its window is painted. Medians and worst of the rounds.
 //
 //   bench_client_start [--devices N] [--long-names] [--long-channel-names] [--name-length L]
-//                      [--rounds R] [--data DIR]
+//                      [--rounds R] [--data DIR] [--app DIR]
 //
 // --long-names gives each controller a 3,000-character name; --long-channel-names
 // gives every channel one; --name-length L makes those names L characters long. --data DIR starts the client on the scheme store in
 // DIR (for instance one kept by bench_scheme_page --store DIR); by default it
-// starts on an empty store of its own.
+// starts on an empty store of its own. --app DIR starts the client of another
+// built application folder (by default this build's), to compare two builds.
 
 #include "bench/common/BenchStats.h"
 #include "bench/host/GeneratedSite.h"
@@ -69,6 +70,7 @@ struct Run
     double seconds = 0;     // start to the "shown" line
     double shownMs = 0;     // what the client reported: its main form's part
     double peakMiB = 0;     // the client's peak resident memory
+    double reportedPeakMiB = 0;  // the same, as the client told it at its first paint
     QString failure;
 };
 
@@ -136,7 +138,10 @@ Run StartOnce(const QString& program, const QString& dataDir)
         const int line = output.indexOf("shown ");
         if (line >= 0 && output.indexOf('\n', line) > line) {
             run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            run.shownMs = output.mid(line + 6, output.indexOf('\n', line) - line - 6).toDouble();
+            const QList<QByteArray> fields =
+                output.mid(line + 6, output.indexOf('\n', line) - line - 6).trimmed().split(' ');
+            run.shownMs = fields.value(0).toDouble();
+            run.reportedPeakMiB = fields.value(1).toDouble() / 1024;
             shown = true;
         }
     }
@@ -147,7 +152,9 @@ Run StartOnce(const QString& program, const QString& dataDir)
         run.failure = QStringLiteral("lost the client");
         return run;
     }
-    run.peakMiB = usage.ru_maxrss / 1024.0;  // KiB on Linux
+    // The kernel's figure for a child counts what this process held when it
+    // started it: the client's own figure is preferred where it gives one.
+    run.peakMiB = run.reportedPeakMiB > 0 ? run.reportedPeakMiB : usage.ru_maxrss / 1024.0;
     if (shown && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
         run.failure = QStringLiteral("the client ended with status %1").arg(status);
     run.ok = shown && run.failure.isEmpty();
@@ -163,12 +170,15 @@ int main(int argc, char** argv)
     kovara::bench::SiteShape shape;
     int rounds = 5;
     QString dataDir;
+    QString builtApp = QStringLiteral(KOVARA_BENCH_APP_DIR);
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--devices") && i + 1 < args.size())
             shape.iDevices = qMax(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
             rounds = qMax(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--app") && i + 1 < args.size())
+            builtApp = QDir(args[++i]).absolutePath();
         else if (args[i] == QLatin1String("--data") && i + 1 < args.size())
             dataDir = QDir(args[++i]).absolutePath();
         else if (args[i] == QLatin1String("--name-length") && i + 1 < args.size())
@@ -179,25 +189,28 @@ int main(int argc, char** argv)
             shape.bLongChannelNames = true;
         else {
             out << "usage: bench_client_start [--devices N] [--long-names] [--long-channel-names] [--name-length L]"
-                   " [--rounds R] [--data DIR]\n";
+                   " [--rounds R] [--data DIR] [--app DIR]\n";
             return 2;
         }
     }
 
     QTemporaryDir root;
     const QString appDir = root.path() + QStringLiteral("/app");
-    if (!root.isValid() || !CopyApplication(QStringLiteral(KOVARA_BENCH_APP_DIR), appDir)) {
+    if (!root.isValid() || !CopyApplication(builtApp, appDir)) {
         out << "bench: the application folder could not be copied\n";
         return 1;
     }
-    const QByteArray site = kovara::bench::GeneratedSiteJson(shape);
-    QDir().mkpath(appDir + QStringLiteral("/Conf/System"));
-    QFile siteFile(appDir + QStringLiteral("/Conf/System/Site.json"));
-    if (!siteFile.open(QIODevice::WriteOnly) || siteFile.write(site) != site.size()) {
-        out << "bench: the site file could not be written\n";
-        return 1;
+    qint64 siteBytes = 0;
+    {
+        const QByteArray site = kovara::bench::GeneratedSiteJson(shape);
+        QDir().mkpath(appDir + QStringLiteral("/Conf/System"));
+        QFile siteFile(appDir + QStringLiteral("/Conf/System/Site.json"));
+        if (!siteFile.open(QIODevice::WriteOnly) || siteFile.write(site) != site.size()) {
+            out << "bench: the site file could not be written\n";
+            return 1;
+        }
+        siteBytes = site.size();
     }
-    siteFile.close();
     if (dataDir.isEmpty())
         dataDir = root.path() + QStringLiteral("/data");
 
@@ -205,7 +218,7 @@ int main(int argc, char** argv)
         << shape.iDevices * 2 << " alarm inputs, " << shape.iDevices * 2 << " alarm outputs), names "
         << (shape.bLongNames || shape.bLongChannelNames ? "of " + QString::number(shape.iLongName) + " characters" : QStringLiteral("short"))
         << (shape.bLongChannelNames ? (shape.bLongNames ? " (controllers and channels)" : " (channels)") : "") << "; site file "
-        << QString::number(site.size() / 1048576.0, 'f', 1) << " MiB\n";
+        << QString::number(siteBytes / 1048576.0, 'f', 1) << " MiB\n";
     out.flush();
 
     std::vector<double> seconds, shownMs, peaks;

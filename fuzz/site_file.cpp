@@ -6,8 +6,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool silenced = (kovara::fuzz::silenceQtMessages(), true);
     (void)silenced;
+    const QByteArray bytes = kovara::fuzz::bytesOf(data, size);
+    SKVRLogic::CountJsonValues(bytes);
     SKVRLogic::SiteData site;
     QString error;
-    SKVRLogic::ParseSite(kovara::fuzz::bytesOf(data, size), site, error);
+    SKVRLogic::ParseSite(bytes, site, error);
     return 0;
 }

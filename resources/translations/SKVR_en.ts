@@ -33,6 +33,10 @@
         <source>larger than %1 MiB</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>more than %1 values</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message numerus="yes">
         <source> (and %n more)</source>
         <translation type="unfinished">
@@ -53,6 +57,10 @@
     </message>
     <message>
         <source>&quot;name&quot; is %1, not text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;name&quot; has %1 characters, more than %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

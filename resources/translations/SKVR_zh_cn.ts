@@ -33,6 +33,10 @@
         <source>larger than %1 MiB</source>
         <translation>大于 %1 MiB</translation>
     </message>
+    <message>
+        <source>more than %1 values</source>
+        <translation>超过 %1 个值</translation>
+    </message>
     <message numerus="yes">
         <source> (and %n more)</source>
         <translation>
@@ -53,6 +57,10 @@
     <message>
         <source>&quot;name&quot; is %1, not text</source>
         <translation>“name”为 %1，不是文本</translation>
+    </message>
+    <message>
+        <source>&quot;name&quot; has %1 characters, more than %2</source>
+        <translation>“name”有 %1 个字符，超过 %2 个</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is %2, not a whole number</source>

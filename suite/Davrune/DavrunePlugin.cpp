@@ -1,6 +1,7 @@
 #include "suite/Davrune/DavrunePlugin.h"
 
 #include "suite/Davrune/ShellWindow.h"
+#include "suite/Davrune/ShownReport.h"
 #include "suite/Davrune/Translations.h"
 #include "suite/Davrune/UpgradeStartupCheck.h"
 
@@ -65,6 +66,8 @@ int DavrunePlugin::RunShell(const std::string& applicationName)
     const Translations translations(kovara::appfolder::translationsDir(appDir),
                                     QSystem::GetInstance()->GetLanguage());
     ShellWindow window(QString::fromStdString(applicationName));
+    if (ShownReport::IsWanted())
+        new ShownReport(&window);
     window.LoadClientPlugins(
         QDir(appDir).filePath(QGetSolutionsDirPath()));
     window.show();

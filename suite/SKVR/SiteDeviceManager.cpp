@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QSet>
 #include <QTimer>
 
 #include <atomic>
@@ -21,8 +20,9 @@ namespace {
 
 std::atomic<int> g_liveObjects{0};
 
-// A site of thousands of devices is a few megabytes.
-constexpr qint64 kMaxSiteFileBytes = qint64(64) << 20;
+// A site of 10,000 door controllers is a few megabytes.
+constexpr qint64 kMaxSiteFileBytes = SiteDeviceManager::kMaxSiteFileBytes;
+constexpr qint64 kMaxSiteValues = SiteDeviceManager::kMaxSiteValues;
 
 // How long the site file must stay unchanged before a watched change is read.
 constexpr int kSettleMs = 300;
@@ -52,37 +52,45 @@ private:
 
 }  // namespace
 
+// The objects handed to callers carry what their interface answers; names and
+// channel lists stay in the manager's records.
 class SiteChannel final : public RefCounted<IChannel>
 {
 public:
-    explicit SiteChannel(const ChannelInfo& info) : m_info(info) {}
+    explicit SiteChannel(const SiteChannelRecord& record)
+        : m_iId(record.iId), m_iKind(record.iKind), m_iIndex(record.iIndex), m_bAvailable(record.bAvailable)
+    {
+    }
 
-    int64_t GetId() const override { return m_info.iChannelId; }
-    int GetType() const override { return m_info.iKind; }
-    int GetIndex() const override { return m_info.iIndex; }
-    bool IsAvailable() const override { return !m_bRemoved && m_info.bAvailable; }
+    int64_t GetId() const override { return m_iId; }
+    int GetType() const override { return m_iKind; }
+    int GetIndex() const override { return m_iIndex; }
+    bool IsAvailable() const override { return !m_bRemoved && m_bAvailable; }
 
-    const ChannelInfo& Info() const { return m_info; }
     void MarkRemoved() { m_bRemoved = true; }
 
 private:
-    ChannelInfo m_info;
+    int64_t m_iId;
+    int m_iKind;
+    int m_iIndex;
+    bool m_bAvailable;
     bool m_bRemoved = false;
 };
 
 class SiteDevice final : public RefCounted<IDevice>
 {
 public:
-    SiteDevice(const DeviceInfo& info, std::vector<SiteChannel*> channels)
-        : m_info(info), m_channels(std::move(channels))
+    SiteDevice(const SiteDeviceRecord& record, std::vector<SiteChannel*> channels)
+        : m_iId(record.iId), m_iType(record.iType), m_bAvailable(record.bAvailable),
+          m_channels(std::move(channels))
     {
         for (SiteChannel* channel : m_channels)
             channel->AddRef();
     }
 
-    int64_t GetId() const override { return m_info.iDevUniqueId; }
-    int GetType() const override { return m_info.iType; }
-    bool IsAvailable() const override { return !m_bRemoved && m_info.bAvailable; }
+    int64_t GetId() const override { return m_iId; }
+    int GetType() const override { return m_iType; }
+    bool IsAvailable() const override { return !m_bRemoved && m_bAvailable; }
     IChannel* GetChannel(int iKind, int iIndex) override
     {
         for (SiteChannel* channel : m_channels) {
@@ -94,7 +102,6 @@ public:
         return nullptr;
     }
 
-    const DeviceInfo& Info() const { return m_info; }
     void MarkRemoved() { m_bRemoved = true; }
 
 private:
@@ -104,12 +111,15 @@ private:
             channel->Release();
     }
 
-    DeviceInfo m_info;
-    std::vector<SiteChannel*> m_channels;
+    int64_t m_iId;
+    int m_iType;
+    bool m_bAvailable;
     bool m_bRemoved = false;
+    std::vector<SiteChannel*> m_channels;
 };
 
-SiteDeviceManager::SiteDeviceManager(QObject* parent) : QObject(parent)
+SiteDeviceManager::SiteDeviceManager(QObject* parent)
+    : QObject(parent), m_site(std::make_unique<SiteData>())
 {
     qRegisterMetaType<int64_t>("int64_t");
 }
@@ -121,13 +131,12 @@ SiteDeviceManager::~SiteDeviceManager()
 
 void SiteDeviceManager::ReleaseSite()
 {
-    for (SiteDevice* device : qAsConst(m_devices))
+    for (SiteDevice* device : m_devices)
         device->Release();
-    for (SiteChannel* channel : qAsConst(m_channels))
+    for (SiteChannel* channel : m_channels)
         channel->Release();
     m_devices.clear();
     m_channels.clear();
-    m_vecDeviceIds.clear();
 }
 
 QString SiteDeviceManager::DefaultSiteFilePath()
@@ -159,8 +168,11 @@ bool ReadSite(const QString& path, SiteData& site, QString& error)
         bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             error = file.errorString();
+        else if (CountJsonValues(bytes) > kMaxSiteValues)
+            error = QCoreApplication::translate("SiteDeviceManager", "more than %1 values")
+                        .arg(kMaxSiteValues);
     }
-    return error.isEmpty() && ParseSite(bytes, site, error);
+    return error.isEmpty() && ParseSite(std::move(bytes), site, error);
 }
 
 // The first few unusable entries, and how many more there are: a notice stays readable.
@@ -182,21 +194,22 @@ bool SiteDeviceManager::Load(const QString& path)
     if (m_watcher && !m_watcher->files().contains(m_strPath) && QFileInfo::exists(m_strPath))
         m_watcher->addPath(m_strPath);
 
-    SiteData site;
+    auto site = std::make_unique<SiteData>();
     QString error;
-    if (!ReadSite(m_strPath, site, error)) {
+    if (!ReadSite(m_strPath, *site, error)) {
         Refuse(error);
         return false;
     }
-    if (!site.unusable.isEmpty() && m_bHasSite) {
-        Refuse(UnusableSummary(site.unusable));
+    if (!site->unusable.isEmpty() && m_bHasSite) {
+        Refuse(UnusableSummary(site->unusable));
         return false;
     }
-    for (const QString& entry : qAsConst(site.unusable))
+    for (const QString& entry : qAsConst(site->unusable))
         qWarning().noquote() << QStringLiteral("Site file: skipped %1").arg(entry);
-    m_problem = site.unusable.isEmpty() ? Problem::None : Problem::EntriesSkipped;
-    m_strProblem = UnusableSummary(site.unusable);
-    Replace(site);
+    m_problem = site->unusable.isEmpty() ? Problem::None : Problem::EntriesSkipped;
+    m_strProblem = UnusableSummary(site->unusable);
+    site->unusable.clear();
+    Replace(std::move(site));
     if (m_problem != Problem::None)
         emit SignalSiteProblem(m_strPath, m_strProblem);
     return true;
@@ -211,36 +224,31 @@ void SiteDeviceManager::Refuse(const QString& strError)
     emit SignalSiteProblem(m_strPath, strError);
 }
 
-void SiteDeviceManager::Replace(const SiteData& site)
+void SiteDeviceManager::Replace(std::unique_ptr<SiteData> site)
 {
     // Objects that callers still hold learn that their device or channel is gone.
-    QSet<qint64> newDevices;
-    for (const DeviceInfo& device : site.devices)
-        newDevices.insert(device.iDevUniqueId);
-    QSet<qint64> newChannels;
-    for (const ChannelInfo& channel : site.channels)
-        newChannels.insert(channel.iChannelId);
     std::vector<int64_t> removed;
-    for (int64_t id : m_vecDeviceIds) {
-        if (!newDevices.contains(id)) {
+    for (size_t d = 0; d < m_devices.size(); ++d) {
+        const int64_t id = m_site->devices[d].iId;
+        if (!site->deviceIndex.contains(id)) {
             removed.push_back(id);
-            m_devices.value(id)->MarkRemoved();
+            m_devices[d]->MarkRemoved();
         }
     }
-    for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
-        if (!newChannels.contains(it.key()))
-            it.value()->MarkRemoved();
+    for (size_t c = 0; c < m_channels.size(); ++c) {
+        if (!site->channelIndex.contains(m_site->channels[c].iId))
+            m_channels[c]->MarkRemoved();
     }
     ReleaseSite();
+    m_site = std::move(site);
 
-    for (const ChannelInfo& channel : site.channels)
-        m_channels.insert(channel.iChannelId, new SiteChannel(channel));
-    for (const DeviceInfo& device : site.devices) {
-        std::vector<SiteChannel*> channels;
-        for (int64_t channelId : device.vecChannelIds)
-            channels.push_back(m_channels.value(channelId));
-        m_devices.insert(device.iDevUniqueId, new SiteDevice(device, std::move(channels)));
-        m_vecDeviceIds.push_back(device.iDevUniqueId);
+    m_channels.reserve(m_site->channels.size());
+    for (const SiteChannelRecord& channel : m_site->channels)
+        m_channels.push_back(new SiteChannel(channel));
+    m_devices.reserve(m_site->devices.size());
+    for (const SiteDeviceRecord& device : m_site->devices) {
+        const auto first = m_channels.begin() + device.iFirstChannel;
+        m_devices.push_back(new SiteDevice(device, std::vector<SiteChannel*>(first, first + device.iChannelCount)));
     }
     m_bHasSite = true;
 
@@ -309,23 +317,41 @@ void SiteDeviceManager::OnFileChanged()
     m_settle->start();
 }
 
+SiteDevice* SiteDeviceManager::Device(int64_t iDevUniqueId) const
+{
+    const auto it = m_site->deviceIndex.constFind(iDevUniqueId);
+    return it == m_site->deviceIndex.cend() ? nullptr : m_devices[*it];
+}
+
 std::vector<int64_t> SiteDeviceManager::GetDeviceIds() const
 {
-    return m_vecDeviceIds;
+    std::vector<int64_t> ids;
+    ids.reserve(m_site->devices.size());
+    for (const SiteDeviceRecord& device : m_site->devices)
+        ids.push_back(device.iId);
+    return ids;
 }
 
 int SiteDeviceManager::GetDeviceInfo(int64_t iDevUniqueId, DeviceInfo& info) const
 {
-    const SiteDevice* device = m_devices.value(iDevUniqueId);
-    if (!device)
+    const auto it = m_site->deviceIndex.constFind(iDevUniqueId);
+    if (it == m_site->deviceIndex.cend())
         return RESULT_UNKNOWN_ID;
-    info = device->Info();
+    const SiteDeviceRecord& device = m_site->devices[*it];
+    info.iDevUniqueId = device.iId;
+    info.strName = m_site->Name(device);
+    info.iType = device.iType;
+    info.bAvailable = device.bAvailable;
+    info.vecChannelIds.clear();
+    info.vecChannelIds.reserve(device.iChannelCount);
+    for (uint32_t c = device.iFirstChannel; c < device.iFirstChannel + device.iChannelCount; ++c)
+        info.vecChannelIds.push_back(m_site->channels[c].iId);
     return RESULT_OK;
 }
 
 IDevice* SiteDeviceManager::GetDevice(int64_t iDevUniqueId)
 {
-    SiteDevice* device = m_devices.value(iDevUniqueId);
+    SiteDevice* device = Device(iDevUniqueId);
     if (device)
         device->AddRef();
     return device;
@@ -333,22 +359,28 @@ IDevice* SiteDeviceManager::GetDevice(int64_t iDevUniqueId)
 
 int SiteDeviceManager::GetDeviceType(int64_t iDevUniqueId) const
 {
-    const SiteDevice* device = m_devices.value(iDevUniqueId);
+    const SiteDevice* device = Device(iDevUniqueId);
     return device ? device->GetType() : -1;
 }
 
 bool SiteDeviceManager::IsDeviceAvailable(int64_t iDevUniqueId) const
 {
-    const SiteDevice* device = m_devices.value(iDevUniqueId);
+    const SiteDevice* device = Device(iDevUniqueId);
     return device && device->IsAvailable();
 }
 
 int SiteDeviceManager::GetChannelInfo(int64_t iChannelId, ChannelInfo& info) const
 {
-    const SiteChannel* channel = m_channels.value(iChannelId);
-    if (!channel)
+    const auto it = m_site->channelIndex.constFind(iChannelId);
+    if (it == m_site->channelIndex.cend())
         return RESULT_UNKNOWN_ID;
-    info = channel->Info();
+    const SiteChannelRecord& channel = m_site->channels[*it];
+    info.iChannelId = channel.iId;
+    info.iDevUniqueId = channel.iDeviceId;
+    info.strName = m_site->Name(channel);
+    info.iIndex = channel.iIndex;
+    info.iKind = channel.iKind;
+    info.bAvailable = channel.bAvailable;
     return RESULT_OK;
 }
 

@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class QFileSystemWatcher;
 class QTimer;
 
@@ -23,8 +26,21 @@ struct SiteData;
 //                                    "index": 0, "kind": 6, "available": true } ] } ] }
 // Ids are positive 64-bit integers, unique across devices and across channels
 // (a number, or a decimal string for values beyond 2^53); "available" defaults to
-// true. An entry without a usable id, repeating one, or with a field of the wrong
-// kind is unusable (SiteParser.h).
+// true. An entry without a usable id, repeating one, with a field of the wrong
+// kind, or with a name longer than 256 characters (kMaxSiteNameLength) is
+// unusable (SiteParser.h).
+//
+// Size: the file is read once, into compact records. A site file larger than
+// 64 MiB (kMaxSiteFileBytes), or holding more than 2,000,000 JSON values
+// (kMaxSiteValues, counted before it is parsed: a site of 10,000 door controllers
+// of 8 channels each holds about 460,000), is refused whole, as an unreadable
+// one is, with the notice "larger than 64 MiB" or "more than 2000000 values".
+// Together with the name limit this bounds what a load needs: while the file is
+// parsed, its text and then Qt's parsed form of it (up to about 300 MiB for a file
+// at both limits; 55 MiB for those 10,000 controllers); afterwards only the
+// records, each name once as UTF-8: about 170 bytes per device and per channel
+// beside the names (15 MiB for those 10,000 controllers). Lookups copy a record
+// out on request; nothing else is kept per consumer.
 //
 // Contract: a damaged or unreadable site file never makes devices vanish.
 // - A load that reads and parses the file, with every entry usable, replaces the
@@ -60,6 +76,10 @@ public:
         FileRefused,     // the file was not used; the site is as before
     };
     Q_ENUM(Problem)
+
+    // The largest site file that is read, in bytes and in JSON values.
+    static constexpr qint64 kMaxSiteFileBytes = qint64(64) << 20;
+    static constexpr qint64 kMaxSiteValues = 2000000;
 
     explicit SiteDeviceManager(QObject* parent = nullptr);
     ~SiteDeviceManager() override;
@@ -100,12 +120,13 @@ private:
     void OnFileChanged();
     void ReleaseSite();
     void Refuse(const QString& strError);
-    void Replace(const SiteData& site);
+    void Replace(std::unique_ptr<SiteData> site);
+    SiteDevice* Device(int64_t iDevUniqueId) const;
 
     QString m_strPath;
-    std::vector<int64_t> m_vecDeviceIds;
-    QHash<qint64, SiteDevice*> m_devices;    // one reference each
-    QHash<qint64, SiteChannel*> m_channels;  // one reference each
+    std::unique_ptr<SiteData> m_site;         // the records, always set
+    std::vector<SiteDevice*> m_devices;       // beside m_site->devices, one reference each
+    std::vector<SiteChannel*> m_channels;     // beside m_site->channels, one reference each
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_settle = nullptr;
     bool m_bHasSite = false;

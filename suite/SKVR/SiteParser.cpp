@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -58,6 +57,27 @@ bool ReadId(const QJsonValue& value, int64_t& id)
     return false;
 }
 
+// Characters as an operator counts them: a pair of UTF-16 surrogates is one.
+int CharacterCount(const QString& text)
+{
+    int count = text.size();
+    for (const QChar ch : text)
+        count -= ch.isLowSurrogate() ? 1 : 0;
+    return count;
+}
+
+// An entry's name as its label shows it: a long one is cut, so that a notice
+// listing entries stays readable.
+QString LabelName(const QJsonObject& object)
+{
+    constexpr int kShown = 40;
+    const QString name = object.value(QLatin1String("name")).toString();
+    if (name.size() <= kShown)
+        return name;
+    const int cut = name.at(kShown - 1).isHighSurrogate() ? kShown - 1 : kShown;
+    return name.left(cut) + QChar(0x2026);
+}
+
 // The checks of one entry: each reads a field into its record, or names what is
 // wrong in the operator's language.
 class EntryReader
@@ -78,14 +98,18 @@ public:
     }
 
     // The device manager's records carry names as UTF-8 (IDeviceManager.h).
-    bool Name(std::string& name)
+    bool Name(QByteArray& name)
     {
         const QJsonValue value = m_object.value(QLatin1String("name"));
         if (value.isUndefined())
             return true;
         if (!value.isString())
             return Fail(tr("\"name\" is %1, not text").arg(ValueText(value)));
-        name = value.toString().toUtf8().toStdString();
+        const QString text = value.toString();
+        const int length = CharacterCount(text);
+        if (length > kMaxSiteNameLength)
+            return Fail(tr("\"name\" has %1 characters, more than %2").arg(length).arg(kMaxSiteNameLength));
+        name = text.toUtf8();
         return true;
     }
 
@@ -128,13 +152,13 @@ public:
     // "device 2 (Lobby Controller)": numbered from 1 as an editor shows the entries.
     static QString DeviceLabel(int d, const QJsonObject& object)
     {
-        const QString name = object.value(QLatin1String("name")).toString();
+        const QString name = LabelName(object);
         return name.isEmpty() ? tr("device %1").arg(d + 1) : tr("device %1 (%2)").arg(d + 1).arg(name);
     }
 
     static QString ChannelLabel(int c, const QJsonObject& object, const QString& device)
     {
-        const QString name = object.value(QLatin1String("name")).toString();
+        const QString name = LabelName(object);
         const QString channel =
             name.isEmpty() ? tr("channel %1").arg(c + 1) : tr("channel %1 (%2)").arg(c + 1).arg(name);
         return tr("%1 of %2").arg(channel, device);
@@ -164,6 +188,90 @@ QString Unusable(const QString& label, const QString& problem)
     return QStringLiteral("%1: %2").arg(label, problem);
 }
 
+// Appends name to the site's name buffer and says where it lies.
+void StoreName(SiteData& site, const QByteArray& name, uint32_t& offset, uint32_t& size)
+{
+    offset = uint32_t(site.names.size());
+    size = uint32_t(name.size());
+    site.names.append(name.constData(), size_t(name.size()));
+}
+
+bool ReadDocument(const QJsonDocument& document, SiteData& site, QString& error)
+{
+    const QJsonValue devices = document.object().value(QLatin1String("devices"));
+    if (!document.isObject() || !devices.isArray()) {
+        error = EntryReader::NoDevices();
+        return false;
+    }
+
+    site = SiteData();
+    const QJsonArray deviceArray = devices.toArray();
+    site.devices.reserve(size_t(deviceArray.size()));
+    site.deviceIndex.reserve(deviceArray.size());
+    QByteArray name;
+    for (int d = 0; d < deviceArray.size(); ++d) {
+        const QJsonObject object = deviceArray.at(d).toObject();
+        // Labels are only made for entries left out: most entries need none.
+        const auto label = [&] { return EntryReader::DeviceLabel(d, object); };
+        if (!deviceArray.at(d).isObject()) {
+            site.unusable << Unusable(label(), EntryReader::NotAnObject());
+            continue;
+        }
+        SiteDeviceRecord device;
+        name.clear();
+        QJsonArray channelArray;
+        QString problem;
+        EntryReader read(object, problem);
+        if (!read.Id(device.iId) || !read.Name(name) || !read.Int("type", device.iType)
+            || !read.Available(device.bAvailable) || !read.Channels(channelArray)) {
+            site.unusable << Unusable(label(), problem);
+            continue;
+        }
+        if (site.deviceIndex.contains(device.iId)) {
+            site.unusable << Unusable(label(), EntryReader::UsedTwice(device.iId));
+            continue;
+        }
+        site.deviceIndex.insert(device.iId, uint32_t(site.devices.size()));
+        StoreName(site, name, device.iName, device.iNameSize);
+        device.iFirstChannel = uint32_t(site.channels.size());
+
+        for (int c = 0; c < channelArray.size(); ++c) {
+            const QJsonObject channelObject = channelArray.at(c).toObject();
+            const auto channelLabel = [&] { return EntryReader::ChannelLabel(c, channelObject, label()); };
+            if (!channelArray.at(c).isObject()) {
+                site.unusable << Unusable(channelLabel(), EntryReader::NotAnObject());
+                continue;
+            }
+            SiteChannelRecord channel;
+            channel.iIndex = c;
+            name.clear();
+            EntryReader readChannel(channelObject, problem);
+            if (!readChannel.Id(channel.iId) || !readChannel.Name(name)
+                || !readChannel.Int("index", channel.iIndex, 0)
+                || !readChannel.Int("kind", channel.iKind)
+                || !readChannel.Available(channel.bAvailable)) {
+                site.unusable << Unusable(channelLabel(), problem);
+                continue;
+            }
+            if (site.channelIndex.contains(channel.iId)) {
+                site.unusable << Unusable(channelLabel(), EntryReader::UsedTwice(channel.iId));
+                continue;
+            }
+            site.channelIndex.insert(channel.iId, uint32_t(site.channels.size()));
+            StoreName(site, name, channel.iName, channel.iNameSize);
+            channel.iDeviceId = device.iId;
+            channel.bAvailable = channel.bAvailable && device.bAvailable;
+            site.channels.push_back(channel);
+        }
+        device.iChannelCount = uint32_t(site.channels.size()) - device.iFirstChannel;
+        site.devices.push_back(device);
+    }
+    site.devices.shrink_to_fit();
+    site.channels.shrink_to_fit();
+    site.names.shrink_to_fit();
+    return true;
+}
+
 }  // namespace
 
 bool ParseSite(const QByteArray& bytes, SiteData& site, QString& error)
@@ -174,71 +282,41 @@ bool ParseSite(const QByteArray& bytes, SiteData& site, QString& error)
         error = EntryReader::NotJson(parseError);
         return false;
     }
-    const QJsonValue devices = document.object().value(QLatin1String("devices"));
-    if (!document.isObject() || !devices.isArray()) {
-        error = EntryReader::NoDevices();
+    return ReadDocument(document, site, error);
+}
+
+bool ParseSite(QByteArray&& bytes, SiteData& site, QString& error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    bytes = QByteArray();
+    if (document.isNull()) {
+        error = EntryReader::NotJson(parseError);
         return false;
     }
+    return ReadDocument(document, site, error);
+}
 
-    site = SiteData();
-    QSet<qint64> deviceIds;
-    QSet<qint64> channelIds;
-    const QJsonArray deviceArray = devices.toArray();
-    for (int d = 0; d < deviceArray.size(); ++d) {
-        const QJsonObject object = deviceArray.at(d).toObject();
-        const QString label = EntryReader::DeviceLabel(d, object);
-        if (!deviceArray.at(d).isObject()) {
-            site.unusable << Unusable(label, EntryReader::NotAnObject());
-            continue;
+qint64 CountJsonValues(const QByteArray& bytes)
+{
+    qint64 count = 1;
+    bool inString = false;
+    bool escaped = false;
+    for (const char ch : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{' || ch == ',') {
+            ++count;
         }
-        DeviceInfo device;
-        device.bAvailable = true;
-        QJsonArray channelArray;
-        QString problem;
-        EntryReader read(object, problem);
-        if (!read.Id(device.iDevUniqueId) || !read.Name(device.strName)
-            || !read.Int("type", device.iType) || !read.Available(device.bAvailable)
-            || !read.Channels(channelArray)) {
-            site.unusable << Unusable(label, problem);
-            continue;
-        }
-        if (deviceIds.contains(device.iDevUniqueId)) {
-            site.unusable << Unusable(label, EntryReader::UsedTwice(device.iDevUniqueId));
-            continue;
-        }
-        deviceIds.insert(device.iDevUniqueId);
-
-        for (int c = 0; c < channelArray.size(); ++c) {
-            const QJsonObject channelObject = channelArray.at(c).toObject();
-            const QString channelLabel = EntryReader::ChannelLabel(c, channelObject, label);
-            if (!channelArray.at(c).isObject()) {
-                site.unusable << Unusable(channelLabel, EntryReader::NotAnObject());
-                continue;
-            }
-            ChannelInfo channel;
-            channel.iIndex = c;
-            channel.bAvailable = true;
-            EntryReader readChannel(channelObject, problem);
-            if (!readChannel.Id(channel.iChannelId) || !readChannel.Name(channel.strName)
-                || !readChannel.Int("index", channel.iIndex, 0)
-                || !readChannel.Int("kind", channel.iKind)
-                || !readChannel.Available(channel.bAvailable)) {
-                site.unusable << Unusable(channelLabel, problem);
-                continue;
-            }
-            if (channelIds.contains(channel.iChannelId)) {
-                site.unusable << Unusable(channelLabel, EntryReader::UsedTwice(channel.iChannelId));
-                continue;
-            }
-            channelIds.insert(channel.iChannelId);
-            channel.iDevUniqueId = device.iDevUniqueId;
-            channel.bAvailable = channel.bAvailable && device.bAvailable;
-            device.vecChannelIds.push_back(channel.iChannelId);
-            site.channels.push_back(channel);
-        }
-        site.devices.push_back(device);
     }
-    return true;
+    return count;
 }
 
 }  // namespace SKVRLogic

@@ -124,6 +124,7 @@ private slots:
     void loadFailures();
     void searchPath_data();
     void searchPath();
+    void firstPaintReport();
 };
 
 void TestHostStartup::exitActions_data()
@@ -289,6 +290,25 @@ void TestHostStartup::searchPath()
 
     const QString solutions = canonical(host.app.path()) + QStringLiteral("/Solutions/");
     QCOMPARE(host.record().paths, QStringList{solutions + QLatin1Char(';') + pathBefore});
+}
+
+// What the start-up benchmark relies on: the real main form, told to, says when
+// its window is first painted and with what peak memory, and ends cleanly.
+void TestHostStartup::firstPaintReport()
+{
+    TempAppDir app;
+    QVERIFY(app.installHost());
+    QVERIFY(app.installShellPlugin(QStringLiteral(DAVRUNE_PLUGIN)));
+    QTemporaryDir data;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KOVARA_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KOVARA_DATA_DIR"), data.path());
+    env.remove(QStringLiteral("KOVARA_SITE"));
+    QByteArray output;
+    QCOMPARE(app.runHost(env, 60000, &output), 0);
+    static const QRegularExpression shown(QStringLiteral("^shown \\d+ [1-9]\\d*$"),
+                                          QRegularExpression::MultilineOption);
+    QVERIFY2(QString::fromLocal8Bit(output).contains(shown), output.constData());
 }
 
 QTEST_GUILESS_MAIN(TestHostStartup)

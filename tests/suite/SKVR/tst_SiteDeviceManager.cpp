@@ -210,21 +210,33 @@ void TestSiteDeviceManager::unreadableSite_data()
 {
     QTest::addColumn<QByteArray>("content");  // empty: no file
     QTest::addColumn<QString>("special");     // a file that is no regular file of a sane size
-    QTest::newRow("missing file") << QByteArray() << QString();
-    QTest::newRow("not json") << QByteArray("devices = none") << QString();
-    QTest::newRow("truncated json") << FixtureSite().left(200) << QString();
-    QTest::newRow("no devices array") << QByteArray(R"({"device": []})") << QString();
-    QTest::newRow("top level array") << QByteArray(R"([{"id": 1}])") << QString();
+    QTest::addColumn<QString>("said");        // a pattern of the notice; empty: any text
+    QTest::newRow("missing file") << QByteArray() << QString() << QString();
+    QTest::newRow("not json") << QByteArray("devices = none") << QString() << "at offset";
+    QTest::newRow("truncated json") << FixtureSite().left(200) << QString() << "at offset";
+    QTest::newRow("no devices array") << QByteArray(R"({"device": []})") << QString() << QString();
+    QTest::newRow("top level array") << QByteArray(R"([{"id": 1}])") << QString() << QString();
     // Opening a FIFO once froze the client until someone wrote to it.
-    QTest::newRow("a FIFO") << QByteArray() << QStringLiteral("fifo");
-    QTest::newRow("a folder") << QByteArray() << QStringLiteral("folder");
-    QTest::newRow("65 MiB") << QByteArray() << QStringLiteral("huge");
+    QTest::newRow("a FIFO") << QByteArray() << QStringLiteral("fifo") << QString();
+    QTest::newRow("a folder") << QByteArray() << QStringLiteral("folder") << QString();
+    QTest::newRow("65 MiB") << QByteArray() << QStringLiteral("huge") << "^larger than 64 MiB$";
+    // The limit itself is still read (and these zero bytes are then no JSON).
+    QTest::newRow("one byte over 64 MiB") << QByteArray() << QStringLiteral("over") << "^larger than 64 MiB$";
+    QTest::newRow("64 MiB exactly") << QByteArray() << QStringLiteral("limit") << "at offset";
+    // Each value costs memory once parsed, however short the file: counted before.
+    const int values = int(SiteDeviceManager::kMaxSiteValues);
+    QTest::newRow("one value too many")
+        << R"({"devices": [)" + QByteArray("1,").repeated(values - 2) + "1]}" << QString()
+        << "^more than 2000000 values$";
+    QTest::newRow("as many values as are read")
+        << "[" + QByteArray("1,").repeated(values - 2) + "1]" << QString() << "^no \"devices\" list$";
 }
 
 void TestSiteDeviceManager::unreadableSite()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, special);
+    QFETCH(QString, said);
     const QString path = SitePath("broken.json");
     QFile::remove(path);
     QDir(path).removeRecursively();
@@ -237,6 +249,11 @@ void TestSiteDeviceManager::unreadableSite()
     if (special == QLatin1String("huge")) {
         QFile huge(path);
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(65) << 20));  // sparse
+    }
+    if (special == QLatin1String("over") || special == QLatin1String("limit")) {
+        QFile sized(path);
+        const qint64 size = SiteDeviceManager::kMaxSiteFileBytes + (special == QLatin1String("over") ? 1 : 0);
+        QVERIFY(sized.open(QIODevice::WriteOnly) && sized.resize(size));
     }
 
     SiteDeviceManager manager;
@@ -253,6 +270,8 @@ void TestSiteDeviceManager::unreadableSite()
     QVERIFY(!problem.first().at(1).toString().isEmpty());
     QCOMPARE(manager.LastProblem(), SiteDeviceManager::Problem::FileRefused);
     QCOMPARE(manager.LastProblemText(), problem.first().at(1).toString());
+    QVERIFY2(said.isEmpty() || manager.LastProblemText().contains(QRegularExpression(said)),
+             qPrintable(manager.LastProblemText()));
     QVERIFY(!manager.HasSite());
 }
 
@@ -296,6 +315,22 @@ void TestSiteDeviceManager::damagedReloadKeepsTheSite_data()
     QTest::newRow("many entries, the first three named")
         << QByteArray(R"({"devices": [1, 2, 3, 4, 5, 6]})")
         << "^device 1: not an object; device 2: not an object; device 3: not an object \\(and 3 more\\)$";
+    // A name pasted with a whole description: the notice shows its start only.
+    QTest::newRow("a controller's name too long")
+        << QByteArray(good).replace(R"("Lobby Controller")", "\"Lobby Controller " + QByteArray(283, 'x') + '"')
+        << "^device 1 \\(Lobby Controller x{23}\u2026\\): \"name\" has 300 characters, more than 256$";
+    QTest::newRow("a door's name too long")
+        << QByteArray(good).replace(R"("Side Door")", '"' + QByteArray(257, 'd') + '"')
+        << "^channel 2 \\(d{40}\u2026\\) of device 1 \\(Lobby Controller\\): \"name\" has 257 characters";
+    QTest::newRow("more values than are read")
+        << QByteArray(good).replace(R"({"devices")",
+                                    R"({"notes": [)" + QByteArray("0,").repeated(int(SiteDeviceManager::kMaxSiteValues))
+                                        + R"(0], "devices")")
+        << "^more than 2000000 values$";
+    // Grown past the size limit, though the site in it is sound.
+    QTest::newRow("larger than 64 MiB")
+        << good + QByteArray(int(SiteDeviceManager::kMaxSiteFileBytes) - good.size() + 1, ' ')
+        << "^larger than 64 MiB$";
 }
 
 void TestSiteDeviceManager::damagedReloadKeepsTheSite()
@@ -400,6 +435,27 @@ void TestSiteDeviceManager::unusableEntries_data()
         << "channel 1 (Door) of device 1: \"kind\" is \"door\", not a whole number";
     QTest::newRow("a channel that is no object")
         << QByteArray(R"({"id": 7, "channels": [[71]]})") << "channel 1 of device 1: not an object";
+    // Names count characters, not bytes or UTF-16 units, up to 256.
+    const auto named = [](const QString& name, const QString& channel = QString()) {
+        QJsonObject device{{"id", 7}, {"name", name}};
+        if (!channel.isNull())
+            device.insert("channels", QJsonArray{QJsonObject{{"id", 71}, {"name", channel}}});
+        return QJsonDocument(device).toJson(QJsonDocument::Compact);
+    };
+    QTest::newRow("a name of 256 characters") << named(QString(256, 'a')) << QString();
+    QTest::newRow("a name of 256 Chinese characters") << named(QString(256, QChar(0x95e8))) << QString();
+    QTest::newRow("a name of 256 characters beyond the basic plane")
+        << named(QStringLiteral("\U0001F6AA").repeated(256)) << QString();
+    QTest::newRow("a name of 257 characters")
+        << named(QString(257, 'a'))
+        << "device 1 (" + QString(40, 'a') + QChar(0x2026) + "): \"name\" has 257 characters, more than 256";
+    QTest::newRow("a name of 257 characters beyond the basic plane")
+        << named(QStringLiteral("\U0001F6AA").repeated(257))
+        << "device 1 (" + QStringLiteral("\U0001F6AA").repeated(20) + QChar(0x2026)
+               + "): \"name\" has 257 characters, more than 256";
+    QTest::newRow("a channel name of 3,000 characters")
+        << named(QStringLiteral("Gate"), QString(3000, 'c'))
+        << "channel 1 (" + QString(40, 'c') + QChar(0x2026) + ") of device 1 (Gate): \"name\" has 3000 characters, more than 256";
 }
 
 void TestSiteDeviceManager::unusableEntries()

@@ -18,6 +18,8 @@
 #include "bench/common/BenchStats.h"
 #include "bench/host/GeneratedSite.h"
 
+#include <KovaraAC/AppFolder.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -53,8 +55,9 @@ bool CopyApplication(const QString& from, const QString& to)
     while (it.hasNext()) {
         const QString source = it.next();
         const QString relative = QDir(from).relativeFilePath(source);
-        if (relative.endsWith(QLatin1String(".log")) || relative == QLatin1String("Conf/System/Site.json")
-            || relative.startsWith(QLatin1String("Database/")) || relative.startsWith(QLatin1String("Tmp/")))
+        if (relative.endsWith(QLatin1String(".log")) || source == kovara::appfolder::siteFile(from) ||
+            source.startsWith(kovara::appfolder::databaseDir(from) + QLatin1Char('/')) ||
+            source.startsWith(kovara::appfolder::tmpDir(from) + QLatin1Char('/')))
             continue;
         const QString target = to + QLatin1Char('/') + relative;
         if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
@@ -203,8 +206,8 @@ int main(int argc, char** argv)
     qint64 siteBytes = 0;
     {
         const QByteArray site = kovara::bench::GeneratedSiteJson(shape);
-        QDir().mkpath(appDir + QStringLiteral("/Conf/System"));
-        QFile siteFile(appDir + QStringLiteral("/Conf/System/Site.json"));
+        QDir().mkpath(kovara::appfolder::systemConfDir(appDir));
+        QFile siteFile(kovara::appfolder::siteFile(appDir));
         if (!siteFile.open(QIODevice::WriteOnly) || siteFile.write(site) != site.size()) {
             out << "bench: the site file could not be written\n";
             return 1;

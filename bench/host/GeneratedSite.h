@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 
 namespace kovara::bench {
 
@@ -15,6 +16,23 @@ struct SiteShape
     bool bLongChannelNames = false;
     int iLongName = 3000;
 };
+
+// Reads the site options at args[i] (--devices N, --name-length L, --long-names,
+// --long-channel-names) into shape, moving i past a value; false for any other.
+inline bool TakeSiteOption(const QStringList& args, int& i, SiteShape& shape)
+{
+    if (args[i] == QLatin1String("--devices") && i + 1 < args.size())
+        shape.iDevices = qMax(1, args[++i].toInt());
+    else if (args[i] == QLatin1String("--name-length") && i + 1 < args.size())
+        shape.iLongName = qMax(1, args[++i].toInt());
+    else if (args[i] == QLatin1String("--long-names"))
+        shape.bLongNames = true;
+    else if (args[i] == QLatin1String("--long-channel-names"))
+        shape.bLongChannelNames = true;
+    else
+        return false;
+    return true;
+}
 
 inline QByteArray GeneratedSiteJson(const SiteShape& shape)
 {

@@ -176,20 +176,14 @@ int main(int argc, char** argv)
     QString builtApp = QStringLiteral(KOVARA_BENCH_APP_DIR);
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--devices") && i + 1 < args.size())
-            shape.iDevices = qMax(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
+        if (kovara::bench::TakeSiteOption(args, i, shape))
+            continue;
+        if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
             rounds = qMax(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--app") && i + 1 < args.size())
             builtApp = QDir(args[++i]).absolutePath();
         else if (args[i] == QLatin1String("--data") && i + 1 < args.size())
             dataDir = QDir(args[++i]).absolutePath();
-        else if (args[i] == QLatin1String("--name-length") && i + 1 < args.size())
-            shape.iLongName = qMax(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--long-names"))
-            shape.bLongNames = true;
-        else if (args[i] == QLatin1String("--long-channel-names"))
-            shape.bLongChannelNames = true;
         else {
             out << "usage: bench_client_start [--devices N] [--long-names] [--long-channel-names] [--name-length L]"
                    " [--rounds R] [--data DIR] [--app DIR]\n";

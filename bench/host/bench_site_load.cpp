@@ -61,16 +61,10 @@ int main(int argc, char** argv)
     int rounds = 3;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--devices") && i + 1 < args.size())
-            shape.iDevices = qMax(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
+        if (kovara::bench::TakeSiteOption(args, i, shape))
+            continue;
+        if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
             rounds = qMax(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--name-length") && i + 1 < args.size())
-            shape.iLongName = qMax(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--long-names"))
-            shape.bLongNames = true;
-        else if (args[i] == QLatin1String("--long-channel-names"))
-            shape.bLongChannelNames = true;
         else {
             out << "usage: bench_site_load [--devices N] [--long-names] [--long-channel-names] [--name-length L] [--rounds R]\n";
             return 2;

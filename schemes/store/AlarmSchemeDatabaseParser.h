@@ -236,6 +236,8 @@ private:
     // Updates the row the update statement selects; when there is none, inserts
     // it with the same values. Both statements take values as ?1, ?2, ...
     void UpdateOrInsert(const char* update, const char* insert, std::initializer_list<int64_t> values);
+    // Runs sql with values as ?1, ?2, ...; its result code, -1 when it cannot be prepared.
+    int RunWithValues(const char* sql, std::initializer_list<int64_t> values);
     void DeleteSchemeRows(const char* sql, int64_t iId);
     void InsertDefenceRows(int64_t iId, const QVector<int64_t>& rows);
     // The rows of one part after its old rows were deleted; shared by the part

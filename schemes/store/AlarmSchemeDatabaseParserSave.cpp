@@ -107,26 +107,23 @@ QList<AlarmSchemeKey> AlarmSchemeDatabaseParser::DisarmAlarmSchemesExcept(const 
     return keys;
 }
 
-void AlarmSchemeDatabaseParser::UpdateOrInsert(const char* update, const char* insert,
-                                               std::initializer_list<int64_t> values)
+int AlarmSchemeDatabaseParser::RunWithValues(const char* sql, std::initializer_list<int64_t> values)
 {
-    {
-        SqliteStatement statement = Cached(update);
-        if (!statement.IsValid())
-            return;
-        int index = 0;
-        for (int64_t value : values)
-            statement.Bind(++index, value);
-        if (ExecCached(statement) != SQLITE_OK || sqlite3_changes(connection) > 0)
-            return;
-    }
-    SqliteStatement statement = Cached(insert);
+    SqliteStatement statement = Cached(sql);
     if (!statement.IsValid())
-        return;
+        return -1;
     int index = 0;
     for (int64_t value : values)
         statement.Bind(++index, value);
-    ExecCached(statement);
+    return ExecCached(statement);
+}
+
+void AlarmSchemeDatabaseParser::UpdateOrInsert(const char* update, const char* insert,
+                                               std::initializer_list<int64_t> values)
+{
+    if (RunWithValues(update, values) != SQLITE_OK || sqlite3_changes(connection) > 0)
+        return;
+    RunWithValues(insert, values);
 }
 
 void AlarmSchemeDatabaseParser::DeleteSchemeRows(const char* sql, int64_t iId)
@@ -267,13 +264,7 @@ void AlarmSchemeDatabaseParser::WriteAlarmOutLinkRows(int64_t iId, const QList<A
             continue;
         }
         written.append(outId);
-        SqliteStatement insert = Cached(kInsertAlarmOutLink);
-        if (!insert.IsValid())
-            return;
-        int index = 0;
-        for (int64_t value : values)
-            insert.Bind(++index, value);
-        ExecCached(insert);
+        RunWithValues(kInsertAlarmOutLink, values);
     }
 }
 

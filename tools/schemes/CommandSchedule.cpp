@@ -43,6 +43,22 @@ IHolidayCalendarStore* CalendarOf(Tool& tool, const OpenedStore& opened, int* co
     return calendar;
 }
 
+// Opens the store the options name and reads its holiday calendar; null, with
+// code set and the reason said, when either cannot be done.
+IHolidayCalendarStore* OpenCalendar(Tool& tool, const QCommandLineParser& parser, OpenedStore* opened,
+                                    HolidayCalendar* calendar, int* code)
+{
+    if (!OpenStore(tool, parser, parser.value(QStringLiteral("store")), opened, code))
+        return nullptr;
+    IHolidayCalendarStore* store = CalendarOf(tool, *opened, code);
+    if (store && store->LoadHolidayCalendar(calendar) != 0) {
+        *code = tool.Fail(ExitFailed, QStringLiteral("the holiday calendar of %1 cannot be read: %2")
+                                          .arg(opened->location.Describe(), StoreProblem(opened->store.get())));
+        return nullptr;
+    }
+    return store;
+}
+
 // The site's zone: the one the settings of the application folder name (the
 // folder of the store, else --app, the current folder or this program's), else
 // the computer's.
@@ -73,15 +89,9 @@ int HolidaysList(Tool& tool, const QStringList& args)
     if (!options.Parse(tool, args, &code) || !options.ExpectPositional(tool, 0, &code))
         return code;
     OpenedStore opened;
-    if (!OpenStore(tool, options.Parser(), options.Parser().value(QStringLiteral("store")), &opened, &code))
-        return code;
-    IHolidayCalendarStore* store = CalendarOf(tool, opened, &code);
-    if (!store)
-        return code;
     HolidayCalendar calendar;
-    if (store->LoadHolidayCalendar(&calendar) != 0)
-        return tool.Fail(ExitFailed, QStringLiteral("the holiday calendar of %1 cannot be read: %2")
-                                         .arg(opened.location.Describe(), StoreProblem(opened.store.get())));
+    if (!OpenCalendar(tool, options.Parser(), &opened, &calendar, &code))
+        return code;
     for (const HolidayGroup& group : qAsConst(calendar.groups)) {
         if (group.holidays.isEmpty())
             tool.out << group.strName << '\n';
@@ -121,15 +131,10 @@ int HolidaysImport(Tool& tool, const QStringList& args)
                                          .arg(QDir::toNativeSeparators(path), read.error));
 
     OpenedStore opened;
-    if (!OpenStore(tool, parser, parser.value(QStringLiteral("store")), &opened, &code))
-        return code;
-    IHolidayCalendarStore* store = CalendarOf(tool, opened, &code);
+    HolidayCalendar calendar;
+    IHolidayCalendarStore* store = OpenCalendar(tool, parser, &opened, &calendar, &code);
     if (!store)
         return code;
-    HolidayCalendar calendar;
-    if (store->LoadHolidayCalendar(&calendar) != 0)
-        return tool.Fail(ExitFailed, QStringLiteral("the holiday calendar of %1 cannot be read: %2")
-                                         .arg(opened.location.Describe(), StoreProblem(opened.store.get())));
     QString groupName = named ? groupOption : read.strCalendarName;
     if (groupName.isEmpty())
         groupName = QFileInfo(path).completeBaseName();

@@ -11,6 +11,7 @@
 //   bench_scheme_changes [schemes=200000] [runs=20]
 
 #include "bench/common/BenchStats.h"
+#include "bench/common/StoreSchemes.h"
 #include "schemes/model/EventSource.h"
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
 
@@ -26,23 +27,8 @@
 
 namespace {
 
-AlarmInfo Scheme(int i)
-{
-    AlarmInfo info;
-    info.bOpen = i % 4 == 0;
-    for (int day = 1; day < 6; ++day)
-        info.defenceTimes[size_t(day)] = {qMakePair(8 * 3600, 18 * 3600)};
-    AlarmOutLink link;
-    link.strLinkAlarmID = EventSource::AlarmOutLinkId(900000 + i / 20);
-    info.alarmOutLinks << link;
-    return info;
-}
-
-AlarmSchemeKey KeyOf(int i)
-{
-    const int64_t device = 1 + i / 20;
-    return AlarmSchemeKey(EventSource::DoorId(device, device * 100 + i % 4), 10 + i / 4 % 5);
-}
+using kovara::bench::StoreScheme;
+using kovara::bench::StoreSchemeKey;
 
 double Ms(const QElapsedTimer& timer)
 {
@@ -77,7 +63,7 @@ int main(int argc, char** argv)
 
     AlarmSchemeMap map;
     for (int i = 0; i < schemes; ++i)
-        map.insert(KeyOf(i), Scheme(i));
+        map.insert(StoreSchemeKey(i), StoreScheme(i));
     QElapsedTimer timer;
     timer.start();
     AlarmSchemeDatabaseParser store(path);
@@ -102,7 +88,7 @@ int main(int argc, char** argv)
     std::vector<double> queries;
     std::vector<double> idle;
     for (int run = 0; run < runs; ++run) {
-        const AlarmSchemeKey key = KeyOf(run * 7919 % schemes);
+        const AlarmSchemeKey key = StoreSchemeKey(run * 7919 % schemes);
         AlarmInfo changed = *read.schemes.value(key).record;
         changed.bOpen = !changed.bOpen;
         SchemeSaveRequest request;

@@ -20,6 +20,7 @@
 // Run as root, the server runs as the "postgres" user (as the tests do).
 
 #include "bench/common/BenchStats.h"
+#include "bench/common/StoreSchemes.h"
 #include "bench/common/PostgresServer.h"
 #include "schemes/model/EventSource.h"
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
@@ -42,6 +43,9 @@
 
 namespace {
 
+using kovara::bench::StoreScheme;
+using kovara::bench::StoreSchemeKey;
+
 using kovara::bench::PostgresServer;
 
 struct Settings
@@ -57,27 +61,9 @@ constexpr double kLoadTargetMs = 3000;
 constexpr int kLoadTargetSchemes = 200000;
 
 // Twenty schemes a controller: four doors, five events each.
-AlarmSchemeKey KeyOf(int i)
-{
-    const int64_t device = 1 + i / 20;
-    return AlarmSchemeKey(EventSource::DoorId(device, device * 100 + i % 4), 10 + i / 4 % 5);
-}
-
 int DoorOf(int i)
 {
     return i / 20 * 4 + i % 4;
-}
-
-AlarmInfo Scheme(int i)
-{
-    AlarmInfo info;
-    info.bOpen = i % 4 == 0;
-    for (int day = 1; day < 6; ++day)
-        info.defenceTimes[size_t(day)] = {qMakePair(8 * 3600, 18 * 3600)};
-    AlarmOutLink link;
-    link.strLinkAlarmID = EventSource::AlarmOutLinkId(900000 + i / 20);
-    info.alarmOutLinks << link;
-    return info;
 }
 
 // A record that tells which save wrote it: Sunday's period ends at a minute that
@@ -181,7 +167,7 @@ ClientFigures RunClients(const Backend<Store>& backend, int size, const StoredSc
             const QString who = QStringLiteral("client%1").arg(c);
             std::vector<Last>& mine = lasts[size_t(c)];
             for (int i : owned[size_t(c)])
-                mine.push_back(Last{KeyOf(i), -1, start.schemes.value(KeyOf(i)).revision});
+                mine.push_back(Last{StoreSchemeKey(i), -1, start.schemes.value(StoreSchemeKey(i)).revision});
             ClientFigures& figure = figures[size_t(c)];
             QElapsedTimer timer;
             for (int64_t n = 0; !stop.load(std::memory_order_relaxed) && !mine.empty(); ++n) {
@@ -190,7 +176,7 @@ ClientFigures RunClients(const Backend<Store>& backend, int size, const StoredSc
                 const int mark = int(n / int64_t(mine.size())) + 1;
                 SchemeSaveResult result;
                 timer.start();
-                const int code = store->SaveSchemeChanges(OneWrite(last.key, Marked(Scheme(i), mark),
+                const int code = store->SaveSchemeChanges(OneWrite(last.key, Marked(StoreScheme(i), mark),
                                                                    last.revision, who),
                                                           &result);
                 figure.latencies.push_back(Ms(timer));
@@ -230,7 +216,7 @@ ClientFigures RunClients(const Backend<Store>& backend, int size, const StoredSc
             if (last.mark < 0)
                 continue;
             const StoredScheme stored = end.schemes.value(last.key);
-            const AlarmInfo expected = Marked(Scheme(0), last.mark);
+            const AlarmInfo expected = Marked(StoreScheme(0), last.mark);
             if (stored.revision != last.revision || !stored.record ||
                 stored.record->defenceTimes[0] != expected.defenceTimes[0])
                 ++total.lost;
@@ -246,7 +232,7 @@ bool RunBackend(QTextStream& out, const Backend<Store>& backend, const Settings&
         Line(out, QStringLiteral("%1, %2 schemes").arg(backend.name).arg(size));
         AlarmSchemeMap map;
         for (int i = 0; i < size; ++i)
-            map.insert(KeyOf(i), Scheme(i));
+            map.insert(StoreSchemeKey(i), StoreScheme(i));
         std::unique_ptr<Store> store = backend.open(size);
         QElapsedTimer timer;
         timer.start();
@@ -282,17 +268,17 @@ bool RunBackend(QTextStream& out, const Backend<Store>& backend, const Settings&
         std::vector<double> saves;
         for (int run = 0; run < settings.runs; ++run) {
             const int i = run * 7919 % size;
-            const StoredScheme stored = read.schemes.value(KeyOf(i));
+            const StoredScheme stored = read.schemes.value(StoreSchemeKey(i));
             SchemeSaveResult result;
             timer.restart();
-            if (store->SaveSchemeChanges(OneWrite(KeyOf(i), Marked(*stored.record, run), stored.revision,
+            if (store->SaveSchemeChanges(OneWrite(StoreSchemeKey(i), Marked(*stored.record, run), stored.revision,
                                                   QStringLiteral("bench")),
                                          &result) != SchemeSaveDone) {
                 Line(out, QStringLiteral("bench: a one-scheme save failed: ") + result.error);
                 return false;
             }
             saves.push_back(Ms(timer));
-            read.schemes[KeyOf(i)].revision = result.revision;
+            read.schemes[StoreSchemeKey(i)].revision = result.revision;
         }
         Line(out, Figure("one-scheme save", saves, kOneSaveTargetMs));
 

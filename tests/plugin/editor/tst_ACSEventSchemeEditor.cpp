@@ -184,6 +184,10 @@ private:
     bool Show(const QString& eventAt) const { return m_driver.Show(eventAt); }
     bool Arm(const QString& eventAt) const { return m_driver.Arm(eventAt); }
     AlarmSchemeMap Stored() const;
+    // The page closed with its scheme manager, so that the next one reads the store
+    // afresh; and a new page started and shown on it.
+    void ClosePage();
+    bool OpenPage();
 
     QTemporaryDir m_dir;
     SKVRLogic::SiteDeviceManager m_manager;
@@ -208,19 +212,29 @@ void tst_ACSEventSchemeEditor::init()
     QVERIFY(WriteSite(m_dir.filePath("site.json"), EditorSite()));
     QVERIFY(m_manager.Load(m_dir.filePath("site.json")));
     QSystem::GetInstance()->SetMode(1);
-    m_page = std::make_unique<ACSEventSchemeEditor>();
-    m_driver.SetPage(m_page.get());
-    m_page->Init(nullptr);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(OpenPage());
     LXSingleton<LXMessageNotify>::Instance().ClearShownNotifications();
 }
 
 void tst_ACSEventSchemeEditor::cleanup()
 {
+    ClosePage();
+}
+
+void tst_ACSEventSchemeEditor::ClosePage()
+{
     m_page.reset();
     FlushDeletes();
     AlarmSchemeManager::ReleaseInstance();
+}
+
+bool tst_ACSEventSchemeEditor::OpenPage()
+{
+    m_page = std::make_unique<ACSEventSchemeEditor>();
+    m_driver.SetPage(m_page.get());
+    m_page->Init(nullptr);
+    m_page->show();
+    return QTest::qWaitForWindowExposed(m_page.get());
 }
 
 AlarmSchemeMap tst_ACSEventSchemeEditor::Stored() const
@@ -551,9 +565,7 @@ void tst_ACSEventSchemeEditor::armedNowLineFollowsTheSchemeAndTheCalendar()
     QCOMPARE(line(), QStringLiteral("Armed at all times"));
 
     // A holiday today whose plan arms nothing: the line says which plan rules.
-    m_page.reset();
-    FlushDeletes();
-    AlarmSchemeManager::ReleaseInstance();
+    ClosePage();
     const AlarmSchemeKey key(kMainEntrance, 11);
     {
         AlarmSchemeDatabaseParser store(DbPath());
@@ -572,11 +584,7 @@ void tst_ACSEventSchemeEditor::armedNowLineFollowsTheSchemeAndTheCalendar()
         SchemeSaveResult saved;
         QCOMPARE(store.SaveSchemeChangesWithPlans(request, plans, &saved), int(SchemeSaveDone));
     }
-    m_page = std::make_unique<ACSEventSchemeEditor>();
-    m_driver.SetPage(m_page.get());
-    m_page->Init(nullptr);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(OpenPage());
     QVERIFY(Show(QStringLiteral("Main Entrance:11")));
     QVERIFY2(line().startsWith(QStringLiteral("Not armed until ")), qPrintable(line()));
     QVERIFY2(line().endsWith(QStringLiteral("(holiday plan: Inspection)")), qPrintable(line()));
@@ -585,9 +593,7 @@ void tst_ACSEventSchemeEditor::armedNowLineFollowsTheSchemeAndTheCalendar()
 void tst_ACSEventSchemeEditor::holidayBarIsAddedStrokedUndoneAndSaved()
 {
     // The calendar is read when the page starts: give it a group first.
-    m_page.reset();
-    FlushDeletes();
-    AlarmSchemeManager::ReleaseInstance();
+    ClosePage();
     int32_t iGroup = 0;
     {
         AlarmSchemeDatabaseParser store(DbPath());
@@ -599,11 +605,7 @@ void tst_ACSEventSchemeEditor::holidayBarIsAddedStrokedUndoneAndSaved()
         QCOMPARE(store.SaveHolidayCalendar(calendar, &saved), int(SchemeSaveDone));
         iGroup = saved.stored.groups.at(0).iId;
     }
-    m_page = std::make_unique<ACSEventSchemeEditor>();
-    m_driver.SetPage(m_page.get());
-    m_page->Init(nullptr);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(OpenPage());
     QVERIFY(Show(QStringLiteral("Main Entrance:11")));
     const AlarmSchemeKey key(kMainEntrance, 11);
     const QString barName = QStringLiteral("holidayBar%1").arg(iGroup);
@@ -965,11 +967,7 @@ void tst_ACSEventSchemeEditor::nonAsciiNamesShowIntact()
     m_page.reset();
     QVERIFY(WriteSite(m_dir.filePath("site.json"), SiteWithLobbyNames(controller, door, input)));
     QVERIFY(m_manager.Load(m_dir.filePath("site.json")));
-    m_page = std::make_unique<ACSEventSchemeEditor>();
-    m_driver.SetPage(m_page.get());
-    m_page->Init(nullptr);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(OpenPage());
 
     const QStringList shown = ShownNames(m_page->DeviceTree());
     QCOMPARE(shown.mid(0, 3), (QStringList{controller, door, QStringLiteral("Side Door")}));

@@ -115,6 +115,18 @@ void TestGroupTreeCtrl::modelItems()
     QCOMPARE(panel->child(0)->text(), QStringLiteral("Main Entrance"));
     QCOMPARE(panel->child(2)->text(), QStringLiteral("Lobby Input"));
     QCOMPARE(panel->child(3)->text(), QStringLiteral("Lobby Siren"));
+
+    // A model for a tree of doors holds no other channel, but every device.
+    GroupTreeModel doors(&m_manager, 1, nullptr, {SKVRLogic::CHANNEL_KIND_DOOR});
+    QStringList held;
+    for (int row = 0; row < doors.rowCount(); ++row) {
+        held << doors.item(row)->text();
+        for (int c = 0; c < doors.item(row)->rowCount(); ++c)
+            held << doors.item(row)->child(c)->text();
+    }
+    QCOMPARE(held, (QStringList{"Lobby Controller", "Main Entrance", "Side Door", "Warehouse Controller",
+                                "Loading Dock", "Perimeter Panel"}));
+    QVERIFY(!doors.FindChannelItem(1104));
 }
 
 void TestGroupTreeCtrl::lists_data()

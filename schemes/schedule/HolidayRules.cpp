@@ -191,6 +191,17 @@ bool BarsAreValid(const HolidayBars& bars)
     return true;
 }
 
+bool PlansFitWrites(const SchemeSaveRequest& request, const SchemeHolidayPlans& plans)
+{
+    QSet<AlarmSchemeKey> written;
+    for (const SchemeWrite& write : request.writes)
+        written.insert(write.key);
+    for (auto it = plans.cbegin(); it != plans.cend(); ++it)
+        if (!written.contains(it.key()) || !BarsAreValid(it.value()))
+            return false;
+    return true;
+}
+
 QString HolidayDaysText(const Holiday& holiday)
 {
     const QString format = holiday.bEveryYear ? QStringLiteral("MM-dd") : QStringLiteral("yyyy-MM-dd");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <AlarmScheme/HolidayCalendar.h>
+#include <AlarmScheme/StoredSchemes.h>
 #include "schemes/model/TamsicCoreGlobal.h"
 
 #include <QDate>
@@ -87,6 +88,11 @@ TAMSIC_CORE_EXPORT bool GroupHasDates(const HolidayGroup& group, const Holiday& 
 // the rules of a day (at most six periods, 0 <= start < end <= 86399, ascending,
 // apart). Bars of unknown groups are allowed: they never apply.
 TAMSIC_CORE_EXPORT bool BarsAreValid(const HolidayBars& bars);
+
+// Whether a save may carry these bars: bars travel with their scheme's write,
+// whose revision guards both, so each plan is of a scheme the request writes,
+// and each keeps the rules above.
+TAMSIC_CORE_EXPORT bool PlansFitWrites(const SchemeSaveRequest& request, const SchemeHolidayPlans& plans);
 
 // "every year"-aware words for a holiday's dates, for lists and previews:
 // "25 Dec 2026", "24 Dec 2026 – 2 Jan 2027", "25 Dec, every year". Translated

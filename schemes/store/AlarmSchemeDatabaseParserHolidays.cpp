@@ -202,16 +202,10 @@ int AlarmSchemeDatabaseParser::SaveSchemeChangesWithPlans(const SchemeSaveReques
     if (!result)
         return SchemeSaveFailed;
     *result = SchemeSaveResult();
-    // Bars travel with their scheme's write, whose revision guards both; bars
-    // that break the rules of a day are refused before anything is written.
-    QSet<AlarmSchemeKey> written;
-    for (const SchemeWrite& write : request.writes)
-        written.insert(write.key);
-    for (auto it = plans.cbegin(); it != plans.cend(); ++it) {
-        if (!written.contains(it.key()) || !Schedule::BarsAreValid(it.value())) {
-            result->error = StoreErrorText(SQLITE_MISUSE);
-            return SchemeSaveFailed;
-        }
+    // Refused before anything is written.
+    if (!Schedule::PlansFitWrites(request, plans)) {
+        result->error = StoreErrorText(SQLITE_MISUSE);
+        return SchemeSaveFailed;
     }
     return SaveSchemes(request, &plans, result);
 }

@@ -46,9 +46,10 @@ void SchemeDocument::LoadRecords(const StoredSchemes& stored)
     m_base = stored.schemes;
     m_storeRevision = stored.storeRevision;
     m_working.clear();
+    // In key order, each placed at the end: no search per scheme.
     for (auto it = m_base.cbegin(); it != m_base.cend(); ++it)
         if (it.value().record)
-            m_working.insert(it.key(), it.value().record);
+            m_working.insert(m_working.cend(), it.key(), it.value().record);
     m_changed.clear();
     m_history.clear();
     m_applied = 0;

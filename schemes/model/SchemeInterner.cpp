@@ -55,3 +55,14 @@ SchemeRecord SchemeInterner::Intern(AlarmInfo&& info)
     ++m_count;
     return record;
 }
+
+SchemeRecord SchemeInterner::Adopt(const SchemeRecord& record)
+{
+    QVector<SchemeRecord>& same = m_records[HashScheme(*record)];
+    for (const SchemeRecord& known : qAsConst(same))
+        if (*known == *record)
+            return known;
+    same.append(record);
+    ++m_count;
+    return record;
+}

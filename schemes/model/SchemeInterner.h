@@ -16,6 +16,8 @@ class TAMSIC_CORE_EXPORT SchemeInterner
 public:
     // The shared record equal to info (info is taken over).
     SchemeRecord Intern(AlarmInfo&& info);
+    // The shared record equal to record, which becomes that record where none was.
+    SchemeRecord Adopt(const SchemeRecord& record);
     int DistinctRecords() const { return m_count; }
 
 private:

@@ -54,7 +54,10 @@ int AlarmSchemeDatabaseParser::OpenDatabase(const QString& path)
     if (connection)
         return 0;
     sqlite3* handle = nullptr;
-    const int opened = sqlite3_open(path.toUtf8().constData(), &handle);
+    // One thread uses a parser at a time (its statement cache is unguarded too), so
+    // the connection needs no lock of its own around every call.
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
         sqlite3_close(handle);
         connection = nullptr;

@@ -21,6 +21,14 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class SchemeInterner;
+
+// The link names a batch load reads once, by row id: alarm outputs and video devices.
+struct SchemeBatchNames
+{
+    QHash<int64_t, QString> outputs;
+    QHash<int64_t, QString> videos;
+};
 
 // The SQLite store of alarm schemes. It is the store itself, not a parser: the
 // name is the one the suite has always known it by. Every part of a record lies in
@@ -99,6 +107,11 @@ public:
 
     // Reopens a closed store at path; 0 when it is (already) open.
     int OpenDatabase(const QString& path);
+
+    // From this many schemes on, a load of a store file reads half of them on a
+    // second connection at once; a smaller store loads in well under a tenth of a
+    // second, less than the second connection would cost.
+    static constexpr int ReadAlongsideFrom = 8192;
 
     bool IsOpen() const { return connection != nullptr; }
     // The file the store has open; empty until an open succeeded.
@@ -179,6 +192,25 @@ private:
     // (an older store without a column): the caller then loads scheme by scheme.
     using SchemeSink = std::function<void(const AlarmSchemeKey&, AlarmInfo&)>;
     int ForEachScheme(const SchemeSink& sink);
+    // The same, each record interned by interner and given to sink, except that a
+    // key of several key rows comes once for each (in id order: the first counts);
+    // a large store file is read in two halves at once on connections of their own.
+    // meanwhile runs here while the other half is read, before sink is called;
+    // when it fails the load does too (-1).
+    using RecordSink = std::function<void(const AlarmSchemeKey&, const SchemeRecord&)>;
+    int ForEachRecord(SchemeInterner& interner, const std::function<bool()>& meanwhile,
+                      const RecordSink& sink);
+    // The schemes a batch load reads: the key rows with a source in id order, only
+    // the first of each key with firstOfEachKey; false when they cannot be read.
+    bool ReadBatchSchemes(QVector<QPair<int64_t, AlarmSchemeKey>>& schemes, bool firstOfEachKey);
+    // The link names of a batch load; false where the tables cannot be read.
+    bool ReadBatchNames(SchemeBatchNames& names);
+    // Gives schemes[begin, end) to sink, read on this connection; as ForEachScheme.
+    int ReadBatch(const SchemeBatchNames& names, const QVector<QPair<int64_t, AlarmSchemeKey>>& schemes,
+                  int begin, int end, const SchemeSink& sink);
+    // The store file other connections may read alongside this one's open read
+    // transaction and see the same moment; empty where they may not.
+    QByteArray AlongsidePath();
     // The same, one scheme at a time through LoadScheme.
     int ForEachSchemeOneByOne(const SchemeSink& sink);
     bool ReadNames(const char* sql, QHash<int64_t, QString>& names);

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 using namespace AlarmSchemeSchema;
@@ -127,31 +129,63 @@ int AlarmSchemeDatabaseParser::LoadStoredSchemes(StoredSchemes* stored)
     // One read transaction, so that records and revisions are of the same moment.
     BeginTransaction();
     readFailed = false;
-    QList<QPair<AlarmSchemeKey, int64_t>> revisions;
-    bool ok = ReadRevisions(-1, revisions);
-    QHash<AlarmSchemeKey, int64_t> revisionOf;
-    revisionOf.reserve(revisions.size());
-    for (const auto& row : qAsConst(revisions)) {
-        revisionOf.insert(row.first, row.second);
-        stored->storeRevision = qMax(stored->storeRevision, row.second);
-    }
-    // Schemes that hold the same share one record.
-    SchemeInterner interner;
-    const SchemeSink keep = [&](const AlarmSchemeKey& key, AlarmInfo& info) {
-        stored->schemes.insert(key, StoredScheme{interner.Intern(std::move(info)), revisionOf.value(key)});
-    };
-    if (ok) {
-        int result = ForEachScheme(keep);
-        if (result == 1) {
-            stored->schemes.clear();
-            result = ForEachSchemeOneByOne(keep);
+    // Each revision, and whether a scheme of the store has it. Read while another
+    // connection reads schemes, where the store is large enough for one.
+    QHash<AlarmSchemeKey, QPair<int64_t, bool>> revisionOf;
+    bool revisionsRead = false;
+    const auto readRevisions = [&] {
+        revisionsRead = true;
+        QList<QPair<AlarmSchemeKey, int64_t>> revisions;
+        if (!ReadRevisions(-1, revisions))
+            return false;
+        revisionOf.reserve(revisions.size());
+        for (const auto& row : qAsConst(revisions)) {
+            revisionOf.insert(row.first, qMakePair(row.second, false));
+            stored->storeRevision = qMax(stored->storeRevision, row.second);
         }
-        ok = result == 0;
+        return true;
+    };
+    // Schemes that hold the same share one record. The map is made at the end, in
+    // key order, which costs far less than placing each scheme as it comes.
+    SchemeInterner interner;
+    QVector<QPair<AlarmSchemeKey, StoredScheme>> schemes;
+    const RecordSink keep = [&](const AlarmSchemeKey& key, const SchemeRecord& record) {
+        int64_t revision = 0;
+        const auto found = revisionOf.find(key);
+        if (found != revisionOf.end()) {
+            revision = found->first;
+            found->second = true;
+        }
+        schemes.append(qMakePair(key, StoredScheme{record, revision}));
+    };
+    int result = ForEachRecord(interner, readRevisions, keep);
+    if (result == 1) {
+        schemes.clear();
+        for (auto it = revisionOf.begin(); it != revisionOf.end(); ++it)
+            it->second = false;
+        result = revisionsRead || readRevisions()
+                     ? ForEachSchemeOneByOne([&](const AlarmSchemeKey& key, AlarmInfo& info) {
+                           keep(key, interner.Intern(std::move(info)));
+                       })
+                     : -1;
     }
+    const bool ok = result == 0;
     // A scheme that was removed keeps its revision: whoever held it learns it went.
-    for (const auto& row : qAsConst(revisions))
-        if (!stored->schemes.contains(row.first))
-            stored->schemes.insert(row.first, StoredScheme{nullptr, row.second});
+    for (auto it = revisionOf.cbegin(); it != revisionOf.cend(); ++it)
+        if (!it->second)
+            schemes.append(qMakePair(it.key(), StoredScheme{nullptr, it->first}));
+    // Schemes made by whole-map saves come in key order already. Of a key's several
+    // key rows the first counts: the sort keeps their order.
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(schemes.cbegin(), schemes.cend(), byKey))
+        std::stable_sort(schemes.begin(), schemes.end(), byKey);
+    const AlarmSchemeKey* last = nullptr;
+    for (const auto& scheme : qAsConst(schemes)) {
+        if (last && *last == scheme.first)
+            continue;
+        stored->schemes.insert(stored->schemes.cend(), scheme.first, scheme.second);
+        last = &scheme.first;
+    }
     CommitTransaction();
     if (!ok || readFailed) {
         *stored = StoredSchemes();

@@ -164,7 +164,8 @@ const char* const kLoadVideoName =
     "select strLinkDevID from AlarmLinkVideoID where AlarmLinkVideoID = ?1;";
 #undef SCHEME_ROWS
 
-#define BATCH_ROWS " where AlarmUniqueID is not null order by AlarmUniqueID, id;"
+// ?1 is the lowest scheme id read: a load in parts starts each part there.
+#define BATCH_ROWS " where AlarmUniqueID >= ?1 order by AlarmUniqueID, id;"
 const char* const kBatchBase =
     "select AlarmUniqueID, bOpen, bOpenSound, bEmapTwinkle, bSendEmail, SplitRow, SplitCloum, SplitCount from AlarmBaseInfo" BATCH_ROWS;
 const char* const kBatchDefenceTimes =
@@ -181,6 +182,7 @@ const char* const kBatchVideoLinks =
 const char* const kBatchAlarmOutNames =
     "select AlarmLinkAlarmOutID, strLinkAlarmID from AlarmLinkAlarmOutID;";
 const char* const kBatchVideoNames = "select AlarmLinkVideoID, strLinkDevID from AlarmLinkVideoID;";
+const char* const kJournalMode = "pragma journal_mode;";
 
 // Per-part saves; ?1 is the scheme's id. A row is updated where it exists and
 // inserted with the same values where it does not, which leaves the tables as

@@ -83,6 +83,7 @@ extern const char* const kBatchSplitWindows;
 extern const char* const kBatchVideoLinks;
 extern const char* const kBatchAlarmOutNames;
 extern const char* const kBatchVideoNames;
+extern const char* const kJournalMode;
 
 // Per-part saves, as update-or-insert pairs and deletes; ?1 is the scheme's id.
 extern const char* const kUpdateOpen;

@@ -216,6 +216,7 @@ private slots:
     void saveOfChangesWhileLocked();
     void wholeTableLoadEqualsOneByOne_data();
     void wholeTableLoadEqualsOneByOne();
+    void largeStoreLoadsAsOneReadDoes();
 
 private:
     // The first save's scheme under key edited, and a second scheme added.
@@ -1103,6 +1104,75 @@ void TestAlarmSchemeDatabaseParser::wholeTableLoadEqualsOneByOne()
     QCOMPARE(store.LoadStoredSchemes(&stored), 0);
     for (auto it = oneByOne.cbegin(); it != oneByOne.cend(); ++it)
         QVERIFY(*stored.schemes.value(it.key()).record == it.value());
+}
+
+// A store large enough to be read in two parts at once loads what one read gives:
+// the same records and revisions, removed schemes included, with odd rows at
+// either end and keys made in the reverse of their order.
+void TestAlarmSchemeDatabaseParser::largeStoreLoadsAsOneReadDoes()
+{
+    const int count = AlarmSchemeDatabaseParser::ReadAlongsideFrom + 1000;
+    const auto keyOf = [count](int i) {
+        return AlarmSchemeKey(QStringLiteral("%1$1$0$%2").arg(count - i).arg(i % 4), 10 + i % 3);
+    };
+    {
+        AlarmSchemeDatabaseParser store(dbPath());
+        SchemeSaveRequest first;
+        SchemeSaveRequest second;
+        for (int i = 0; i < count; ++i) {
+            AlarmInfo info = FullRecord();
+            info.bOpen = i % 2 == 0;
+            info.alarmOutLinks[0].Time = i % 5;
+            if (i % 3 == 0)
+                info.defenceTimes[1] = {qMakePair(i % 100, 1000)};
+            (i < count / 3 ? first : second).writes.append({keyOf(i), Shared(info), 0});
+        }
+        SchemeSaveResult result;
+        QCOMPARE(store.SaveSchemeChanges(first, &result), int(SchemeSaveDone));
+        const int64_t firstRevision = result.revision;
+        QCOMPARE(store.SaveSchemeChanges(second, &result), int(SchemeSaveDone));
+        SchemeSaveRequest removal;
+        for (int i = 7; i < count; i += 500)
+            removal.writes.append({keyOf(i), nullptr, i < count / 3 ? firstRevision : result.revision});
+        QCOMPARE(store.SaveSchemeChanges(removal, &result), int(SchemeSaveDone));
+    }
+    {
+        RawDatabase raw(dbPath());
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA foreign_keys = OFF")));
+        for (const char* end : {"min", "max"}) {
+            const QString id = QStringLiteral("(select %1(AlarmUniqueID) from AlarmUniqueID)").arg(end);
+            for (const QString& sql :
+                 {QStringLiteral("insert into AlarmLinkAlarmOutInfo(AlarmUniqueID, AlarmLinkAlarmOutID, bAutoOpen, Time) values(%1, 999, 1, 30)"),
+                  QStringLiteral("insert into AlarmLinkVideoInfo(AlarmUniqueID, AlarmLinkVideoID, WindowID, Time) values(%1, 999, 0, 5)"),
+                  QStringLiteral("insert into AlarmDefenceTimeInfo(AlarmUniqueID, Day, Begin, End) values(%1, 9, 1, 2)")})
+                QVERIFY2(raw.exec(sql.arg(id)), qPrintable(sql));
+        }
+        // A second key row of the first and of the last key, armed otherwise: the
+        // first key row counts.
+        for (const char* end : {"min", "max"}) {
+            QVERIFY(raw.exec(QStringLiteral("insert into AlarmUniqueID(strEventSource, AlarmType) select strEventSource, AlarmType from AlarmUniqueID where AlarmUniqueID = (select %1(AlarmUniqueID) from AlarmUniqueID)").arg(end)));
+            QVERIFY(raw.exec(QStringLiteral("insert into AlarmBaseInfo(AlarmUniqueID, bOpen, SplitRow) values((select max(AlarmUniqueID) from AlarmUniqueID), 1, 7)")));
+        }
+    }
+
+    AlarmSchemeDatabaseParser store(dbPath());
+    AlarmSchemeMap whole;
+    QCOMPARE(store.LoadAlarmSchemes(&whole), 0);
+    StoredSchemes changes;
+    QCOMPARE(store.ReadSchemeChanges(0, &changes), 0);
+    StoredSchemes stored;
+    QCOMPARE(store.LoadStoredSchemes(&stored), 0);
+
+    QCOMPARE(whole.size(), count - (count - 7 + 499) / 500);
+    QCOMPARE(stored.storeRevision, changes.storeRevision);
+    QCOMPARE(stored.schemes.keys(), changes.schemes.keys());
+    for (auto it = stored.schemes.cbegin(); it != stored.schemes.cend(); ++it) {
+        const StoredScheme expected = changes.schemes.value(it.key());
+        QCOMPARE(it->revision, expected.revision);
+        QCOMPARE(bool(it->record), whole.contains(it.key()));
+        if (it->record)
+            QVERIFY2(*it->record == whole.value(it.key()), qPrintable(it.key().first));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAlarmSchemeDatabaseParser)

@@ -192,12 +192,12 @@ private:
     // (an older store without a column): the caller then loads scheme by scheme.
     using SchemeSink = std::function<void(const AlarmSchemeKey&, AlarmInfo&)>;
     int ForEachScheme(const SchemeSink& sink);
-    // The same, each record interned by interner and given to sink, except that a
-    // key of several key rows comes once for each (in id order: the first counts);
-    // a large store file is read in two halves at once on connections of their own.
-    // meanwhile runs here while the other half is read, before sink is called;
-    // when it fails the load does too (-1).
-    using RecordSink = std::function<void(const AlarmSchemeKey&, const SchemeRecord&)>;
+    // The same, each record interned by interner and given to sink with its
+    // revision (0: none), except that a key of several key rows comes once for each
+    // (in id order: the first counts); a large store file is read in two halves at
+    // once on connections of their own. meanwhile runs here while they read,
+    // before sink is called; when it fails the load does too (-1).
+    using RecordSink = std::function<void(const AlarmSchemeKey&, const SchemeRecord&, int64_t)>;
     int ForEachRecord(SchemeInterner& interner, const std::function<bool()>& meanwhile,
                       const RecordSink& sink);
     // The schemes a batch load reads: the key rows with a source in id order, only
@@ -205,9 +205,11 @@ private:
     bool ReadBatchSchemes(QVector<QPair<int64_t, AlarmSchemeKey>>& schemes, bool firstOfEachKey);
     // The link names of a batch load; false where the tables cannot be read.
     bool ReadBatchNames(SchemeBatchNames& names);
-    // Gives schemes[begin, end) to sink, read on this connection; as ForEachScheme.
+    // Gives schemes[begin, end) to sink, read on this connection, with their
+    // revisions where withRevisions (else 0); as ForEachScheme.
+    using RevisionSink = std::function<void(const AlarmSchemeKey&, AlarmInfo&, int64_t)>;
     int ReadBatch(const SchemeBatchNames& names, const QVector<QPair<int64_t, AlarmSchemeKey>>& schemes,
-                  int begin, int end, const SchemeSink& sink);
+                  int begin, int end, bool withRevisions, const RevisionSink& sink);
     // The store file other connections may read alongside this one's open read
     // transaction and see the same moment; empty where they may not.
     QByteArray AlongsidePath();
@@ -221,6 +223,8 @@ private:
     // Revision rows after since (every row when since is negative); false when
     // they cannot be read.
     bool ReadRevisions(int64_t since, QList<QPair<AlarmSchemeKey, int64_t>>& rows);
+    // The revisions of keys no key row has: schemes removed since.
+    bool ReadRemovedRevisions(QList<QPair<AlarmSchemeKey, int64_t>>& rows);
     int64_t RevisionOf(const AlarmSchemeKey& key, bool& ok);
     int64_t NextRevision(bool& ok);
     void SetRevision(const AlarmSchemeKey& key, int64_t revision);

@@ -64,6 +64,8 @@ private:
 };
 
 using SchemeIds = QVector<QPair<int64_t, AlarmSchemeKey>>;
+// A scheme as read, with its revision (the parser's RevisionSink).
+using RowSink = std::function<void(const AlarmSchemeKey&, AlarmInfo&, int64_t)>;
 
 // The statements of one batch read on one connection, each table from the same
 // lowest scheme id on.
@@ -71,30 +73,33 @@ class BatchTables
 {
 public:
     template <class MakeStatement>
-    BatchTables(const MakeStatement& make, int64_t fromId)
+    BatchTables(const MakeStatement& make, int64_t fromId, bool withRevisions)
         : base(make(kBatchBase), fromId),
           defence(make(kBatchDefenceTimes), fromId),
           outputs(make(kBatchAlarmOutLinks), fromId),
           doors(make(kBatchDoorLinks), fromId),
           windows(make(kBatchSplitWindows), fromId),
-          videos(make(kBatchVideoLinks), fromId)
+          videos(make(kBatchVideoLinks), fromId),
+          revisions(withRevisions ? make(kBatchRevisions) : SqliteStatement::Borrow(nullptr), fromId),
+          withRevisions(withRevisions)
     {
     }
 
     bool IsValid() const
     {
         return base.IsValid() && defence.IsValid() && outputs.IsValid() && doors.IsValid() &&
-               windows.IsValid() && videos.IsValid();
+               windows.IsValid() && videos.IsValid() && (!withRevisions || revisions.IsValid());
     }
     bool Failed() const
     {
         return base.Failed() || defence.Failed() || outputs.Failed() || doors.Failed() ||
-               windows.Failed() || videos.Failed();
+               windows.Failed() || videos.Failed() || (withRevisions && revisions.Failed());
     }
 
-    // Gives schemes[begin, end) to sink, each whole.
-    void Read(const SchemeBatchNames& names, const SchemeIds& schemes, int begin,
-              int end, const std::function<void(const AlarmSchemeKey&, AlarmInfo&)>& sink);
+    // Gives schemes[begin, end) to sink, each whole, with its revision (0 where
+    // it has none or revisions are not read).
+    void Read(const SchemeBatchNames& names, const SchemeIds& schemes, int begin, int end,
+              const RowSink& sink);
 
 private:
     TableCursor base;
@@ -103,11 +108,12 @@ private:
     TableCursor doors;
     TableCursor windows;
     TableCursor videos;
+    TableCursor revisions;
+    bool withRevisions;
 };
 
-void BatchTables::Read(const SchemeBatchNames& names, const SchemeIds& schemes,
-                       int begin, int end,
-                       const std::function<void(const AlarmSchemeKey&, AlarmInfo&)>& sink)
+void BatchTables::Read(const SchemeBatchNames& names, const SchemeIds& schemes, int begin, int end,
+                       const RowSink& sink)
 {
     AlarmSplitWindow cleared;
     cleared.bEnable = false;
@@ -184,7 +190,8 @@ void BatchTables::Read(const SchemeBatchNames& names, const SchemeIds& schemes,
             item.StreamType = row.Int(6);
             item.Time = row.Int(7);
         }
-        sink(schemes.at(i).second, info);
+        const int64_t revision = withRevisions && revisions.At(id) ? revisions.Row().Int64(1) : 0;
+        sink(schemes.at(i).second, info, revision);
     }
 }
 
@@ -226,8 +233,15 @@ constexpr int kAlongsideBusyMs = 100;
 // record interned by an interner of its own. It sees what the caller's read
 // transaction sees only while that transaction holds its shared lock on a
 // rollback-journal store (no writer can commit meanwhile); the caller checks that.
+struct ReadScheme
+{
+    AlarmSchemeKey key;
+    SchemeRecord record;
+    int64_t revision;
+};
+
 bool ReadAlongside(const QByteArray& path, const SchemeBatchNames& names, const SchemeIds& schemes,
-                   int begin, int end, QVector<QPair<AlarmSchemeKey, SchemeRecord>>& records)
+                   int begin, int end, QVector<ReadScheme>& records)
 {
     if (begin == end)
         return true;
@@ -242,14 +256,15 @@ bool ReadAlongside(const QByteArray& path, const SchemeBatchNames& names, const 
     if (ok) {
         BatchTables tables(
             [connection](const char* sql) { return SqliteStatement(connection, QByteArray(sql)); },
-            schemes.at(begin).first);
+            schemes.at(begin).first, true);
         ok = tables.IsValid();
         if (ok) {
             SchemeInterner interner;
             records.reserve(end - begin);
-            tables.Read(names, schemes, begin, end, [&](const AlarmSchemeKey& key, AlarmInfo& info) {
-                records.append(qMakePair(key, interner.Intern(std::move(info))));
-            });
+            tables.Read(names, schemes, begin, end,
+                        [&](const AlarmSchemeKey& key, AlarmInfo& info, int64_t revision) {
+                            records.append({key, interner.Intern(std::move(info)), revision});
+                        });
             ok = !tables.Failed();
         }
     }
@@ -288,10 +303,10 @@ bool AlarmSchemeDatabaseParser::ReadBatchSchemes(QVector<QPair<int64_t, AlarmSch
 
 int AlarmSchemeDatabaseParser::ReadBatch(const SchemeBatchNames& names,
                                          const QVector<QPair<int64_t, AlarmSchemeKey>>& schemes,
-                                         int begin, int end, const SchemeSink& sink)
+                                         int begin, int end, bool withRevisions, const RevisionSink& sink)
 {
     BatchTables tables([this](const char* sql) { return Cached(sql); },
-                       begin < end ? schemes.at(begin).first : 0);
+                       begin < end ? schemes.at(begin).first : 0, withRevisions);
     if (!tables.IsValid())
         return 1;
     tables.Read(names, schemes, begin, end, sink);
@@ -308,7 +323,8 @@ int AlarmSchemeDatabaseParser::ForEachScheme(const SchemeSink& sink)
     SchemeBatchNames names;
     if (!ReadBatchNames(names))
         return 1;  // not readable this way: the caller reads scheme by scheme
-    return ReadBatch(names, schemes, 0, schemes.size(), sink);
+    return ReadBatch(names, schemes, 0, schemes.size(), false,
+                     [&sink](const AlarmSchemeKey& key, AlarmInfo& info, int64_t) { sink(key, info); });
 }
 
 QByteArray AlarmSchemeDatabaseParser::AlongsidePath()
@@ -339,12 +355,12 @@ int AlarmSchemeDatabaseParser::ForEachRecord(SchemeInterner& interner, const std
     SchemeBatchNames names;
     if (!ReadBatchNames(names))
         return readFailed ? -1 : 1;
-    const SchemeSink intern = [&](const AlarmSchemeKey& key, AlarmInfo& info) {
-        sink(key, interner.Intern(std::move(info)));
+    const RevisionSink intern = [&](const AlarmSchemeKey& key, AlarmInfo& info, int64_t revision) {
+        sink(key, interner.Intern(std::move(info)), revision);
     };
     const QByteArray path = schemes.size() >= ReadAlongsideFrom ? AlongsidePath() : QByteArray();
     if (path.isEmpty())
-        return meanwhile() ? ReadBatch(names, schemes, 0, schemes.size(), intern) : -1;
+        return meanwhile() ? ReadBatch(names, schemes, 0, schemes.size(), true, intern) : -1;
 
     // Two connections of their own read the two halves, on fresh threads whose
     // memory is their own; this thread does meanwhile's work and then places
@@ -353,7 +369,7 @@ int AlarmSchemeDatabaseParser::ForEachRecord(SchemeInterner& interner, const std
     int bounds[kParts + 1];
     for (int part = 0; part <= kParts; ++part)
         bounds[part] = int(int64_t(schemes.size()) * part / kParts);
-    QVector<QPair<AlarmSchemeKey, SchemeRecord>> parts[kParts];
+    QVector<ReadScheme> parts[kParts];
     bool read[kParts] = {};
     std::unique_ptr<QThread> readers[kParts];
     for (int part = 0; part < kParts; ++part) {
@@ -373,16 +389,16 @@ int AlarmSchemeDatabaseParser::ForEachRecord(SchemeInterner& interner, const std
     QHash<const AlarmInfo*, SchemeRecord> adopted;
     for (int part = 0; part < kParts; ++part) {
         if (!read[part]) {
-            const int result = ReadBatch(names, schemes, bounds[part], bounds[part + 1], intern);
+            const int result = ReadBatch(names, schemes, bounds[part], bounds[part + 1], true, intern);
             if (result != 0)
                 return result;
             continue;
         }
-        for (const auto& row : qAsConst(parts[part])) {
-            SchemeRecord& record = adopted[row.second.get()];
+        for (const ReadScheme& row : qAsConst(parts[part])) {
+            SchemeRecord& record = adopted[row.record.get()];
             if (!record)
-                record = interner.Adopt(row.second);
-            sink(row.first, record);
+                record = interner.Adopt(row.record);
+            sink(row.key, record, row.revision);
         }
     }
     return 0;

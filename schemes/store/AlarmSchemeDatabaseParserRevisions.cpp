@@ -64,6 +64,16 @@ bool AlarmSchemeDatabaseParser::ReadRevisions(int64_t since,
     return ReadToEnd(statement);
 }
 
+bool AlarmSchemeDatabaseParser::ReadRemovedRevisions(QList<QPair<AlarmSchemeKey, int64_t>>& rows)
+{
+    SqliteStatement statement = Cached(kRemovedRevisions);
+    if (!statement.IsValid())
+        return false;
+    while (statement.Next())
+        rows.append({AlarmSchemeKey(statement.Text(0), statement.Int(1)), statement.Int64(2)});
+    return ReadToEnd(statement);
+}
+
 int64_t AlarmSchemeDatabaseParser::RevisionOf(const AlarmSchemeKey& key, bool& ok)
 {
     SqliteStatement statement = CachedFor(kGetRevision, key);
@@ -129,51 +139,47 @@ int AlarmSchemeDatabaseParser::LoadStoredSchemes(StoredSchemes* stored)
     // One read transaction, so that records and revisions are of the same moment.
     BeginTransaction();
     readFailed = false;
-    // Each revision, and whether a scheme of the store has it. Read while another
-    // connection reads schemes, where the store is large enough for one.
-    QHash<AlarmSchemeKey, QPair<int64_t, bool>> revisionOf;
-    bool revisionsRead = false;
-    const auto readRevisions = [&] {
-        revisionsRead = true;
-        QList<QPair<AlarmSchemeKey, int64_t>> revisions;
-        if (!ReadRevisions(-1, revisions))
+    // The revisions of removed schemes and the store's own, read while other
+    // connections read the schemes, where the store is large enough for them.
+    QList<QPair<AlarmSchemeKey, int64_t>> removed;
+    bool removedRead = false;
+    const auto readRemoved = [&] {
+        removedRead = true;
+        SqliteStatement latest = Cached(kStoreRevision);
+        if (!latest.IsValid() || !latest.Next()) {
+            ReadToEnd(latest);
             return false;
-        revisionOf.reserve(revisions.size());
-        for (const auto& row : qAsConst(revisions)) {
-            revisionOf.insert(row.first, qMakePair(row.second, false));
-            stored->storeRevision = qMax(stored->storeRevision, row.second);
         }
-        return true;
+        stored->storeRevision = latest.Int64(0);
+        return ReadRemovedRevisions(removed);
     };
     // Schemes that hold the same share one record. The map is made at the end, in
     // key order, which costs far less than placing each scheme as it comes.
     SchemeInterner interner;
     QVector<QPair<AlarmSchemeKey, StoredScheme>> schemes;
-    const RecordSink keep = [&](const AlarmSchemeKey& key, const SchemeRecord& record) {
-        int64_t revision = 0;
-        const auto found = revisionOf.find(key);
-        if (found != revisionOf.end()) {
-            revision = found->first;
-            found->second = true;
-        }
+    const RecordSink keep = [&](const AlarmSchemeKey& key, const SchemeRecord& record, int64_t revision) {
         schemes.append(qMakePair(key, StoredScheme{record, revision}));
     };
-    int result = ForEachRecord(interner, readRevisions, keep);
+    int result = ForEachRecord(interner, readRemoved, keep);
     if (result == 1) {
+        // An older store: scheme by scheme, each with its revision by key.
         schemes.clear();
-        for (auto it = revisionOf.begin(); it != revisionOf.end(); ++it)
-            it->second = false;
-        result = revisionsRead || readRevisions()
-                     ? ForEachSchemeOneByOne([&](const AlarmSchemeKey& key, AlarmInfo& info) {
-                           keep(key, interner.Intern(std::move(info)));
-                       })
-                     : -1;
+        QList<QPair<AlarmSchemeKey, int64_t>> revisions;
+        QHash<AlarmSchemeKey, int64_t> revisionOf;
+        if ((removedRead || readRemoved()) && ReadRevisions(-1, revisions)) {
+            for (const auto& row : qAsConst(revisions))
+                revisionOf.insert(row.first, row.second);
+            result = ForEachSchemeOneByOne([&](const AlarmSchemeKey& key, AlarmInfo& info) {
+                keep(key, interner.Intern(std::move(info)), revisionOf.value(key));
+            });
+        } else {
+            result = -1;
+        }
     }
     const bool ok = result == 0;
     // A scheme that was removed keeps its revision: whoever held it learns it went.
-    for (auto it = revisionOf.cbegin(); it != revisionOf.cend(); ++it)
-        if (!it->second)
-            schemes.append(qMakePair(it.key(), StoredScheme{nullptr, it->first}));
+    for (const auto& row : qAsConst(removed))
+        schemes.append(qMakePair(row.first, StoredScheme{nullptr, row.second}));
     // Schemes made by whole-map saves come in key order already. Of a key's several
     // key rows the first counts: the sort keeps their order.
     const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };

@@ -183,6 +183,15 @@ const char* const kBatchAlarmOutNames =
     "select AlarmLinkAlarmOutID, strLinkAlarmID from AlarmLinkAlarmOutID;";
 const char* const kBatchVideoNames = "select AlarmLinkVideoID, strLinkDevID from AlarmLinkVideoID;";
 const char* const kJournalMode = "pragma journal_mode;";
+// The revision of each scheme from ?1 on, by key, in scheme order; and the
+// revisions of keys no scheme has (removed ones).
+const char* const kBatchRevisions =
+    "select u.AlarmUniqueID, r.Revision from AlarmUniqueID u join SchemeRevision r"
+    " on r.strEventSource = u.strEventSource and r.AlarmType = u.AlarmType"
+    " where u.AlarmUniqueID >= ?1 order by u.AlarmUniqueID;";
+const char* const kRemovedRevisions =
+    "select strEventSource, AlarmType, Revision from SchemeRevision r where not exists"
+    " (select 1 from AlarmUniqueID u where u.strEventSource = r.strEventSource and u.AlarmType = r.AlarmType);";
 
 // Per-part saves; ?1 is the scheme's id. A row is updated where it exists and
 // inserted with the same values where it does not, which leaves the tables as

@@ -84,6 +84,8 @@ extern const char* const kBatchVideoLinks;
 extern const char* const kBatchAlarmOutNames;
 extern const char* const kBatchVideoNames;
 extern const char* const kJournalMode;
+extern const char* const kBatchRevisions;
+extern const char* const kRemovedRevisions;
 
 // Per-part saves, as update-or-insert pairs and deletes; ?1 is the scheme's id.
 extern const char* const kUpdateOpen;

@@ -156,8 +156,26 @@ void GroupTreeCtrl::SetSearchText(const QString& strText)
 
 void GroupTreeCtrl::OnSearchTextChanged(const QString& strText)
 {
+    // Rows a search brings back come collapsed, so the tree is expanded again
+    // then; a keystroke that only hides rows, or changes nothing (most of typing a
+    // name every door matches), leaves the layout as it is.
+    bool bInserted = false;
+    bool bRemoved = false;
+    const QMetaObject::Connection inserted = connect(
+        m_filter, &QAbstractItemModel::rowsInserted, this, [&bInserted] { bInserted = true; });
+    const QMetaObject::Connection removed = connect(
+        m_filter, &QAbstractItemModel::rowsRemoved, this, [&bRemoved] { bRemoved = true; });
+    const QMetaObject::Connection laidOut = connect(
+        m_filter, &QAbstractItemModel::layoutChanged, this, [&bInserted] { bInserted = true; });
+    const QMetaObject::Connection reset = connect(
+        m_filter, &QAbstractItemModel::modelReset, this, [&bInserted] { bInserted = true; });
     m_filter->SetSearchText(strText);
-    FiltersChanged();
+    for (const QMetaObject::Connection& connection : {inserted, removed, laidOut, reset})
+        disconnect(connection);
+    if (bInserted)
+        FiltersChanged();
+    else if (bRemoved)
+        RefreshParentCheckStates();
     const bool bNothing = !strText.trimmed().isEmpty() && m_filter->rowCount() == 0;
     m_noMatch->setText(bNothing ? tr("Nothing matches \"%1\".").arg(strText.trimmed()) : QString());
     m_noMatch->setVisible(bNothing);

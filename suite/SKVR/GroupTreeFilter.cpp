@@ -15,11 +15,6 @@ bool PassesLists(int iCode, const QSet<int>& white, const QSet<int>& black)
     return (white.isEmpty() || white.contains(iCode)) && !black.contains(iCode);
 }
 
-int NodeKind(const QModelIndex& index)
-{
-    return index.data(RoleNodeKind).toInt();
-}
-
 }  // namespace
 
 GroupTreeFilter::GroupTreeFilter(QObject* parent) : QSortFilterProxyModel(parent)
@@ -67,7 +62,19 @@ void GroupTreeFilter::SetSearchText(const QString& strText)
 
 void GroupTreeFilter::Refilter()
 {
+    ForgetDevice();
     invalidateFilter();
+}
+
+bool GroupTreeFilter::DeviceAcceptsChannels(const QStandardItem* device, bool& bNameMatches) const
+{
+    if (device != m_lastDevice) {
+        m_lastDevice = device;
+        m_bLastDevicePasses = DevicePassesLists(device);
+        m_bLastDeviceMatches = !m_strSearch.isEmpty() && m_bLastDevicePasses && NameMatches(device);
+    }
+    bNameMatches = m_bLastDeviceMatches;
+    return m_bLastDevicePasses;
 }
 
 QVariant GroupTreeFilter::data(const QModelIndex& index, int role) const
@@ -114,14 +121,20 @@ bool GroupTreeFilter::setData(const QModelIndex& index, const QVariant& value, i
 
 Qt::ItemFlags GroupTreeFilter::flags(const QModelIndex& index) const
 {
-    Qt::ItemFlags result = QSortFilterProxyModel::flags(index);
+    // A large tree's layout asks every row: the item answers directly instead of
+    // through the proxy's and the source model's data calls.
+    const QStandardItem* item =
+        m_items && index.isValid() ? m_items->itemFromIndex(mapToSource(index)) : nullptr;
+    if (!item)
+        return QSortFilterProxyModel::flags(index) & ~Qt::ItemIsEditable;
+    Qt::ItemFlags result = item->flags();
     if (m_bCheckBox)
         result |= Qt::ItemIsUserCheckable;
     else
         result &= ~Qt::ItemIsUserCheckable;
     // Said of channels so that laying out a large expanded tree does not ask, row
     // by row, whether a door is expanded (a persistent index made and dropped each).
-    if (NodeKind(index) == NodeKindChannel)
+    if (item->data(RoleNodeKind).toInt() == NodeKindChannel)
         result |= Qt::ItemNeverHasChildren;
     return result & ~Qt::ItemIsEditable;
 }
@@ -164,12 +177,13 @@ bool GroupTreeFilter::AcceptsItem(const QStandardItem* item) const
     case NodeKindDevice:
         return DevicePassesLists(item) && (m_strSearch.isEmpty() || NameMatches(item));
     case NodeKindChannel: {
-        // A channel carries its device's type too, should it ever stand alone.
         const QStandardItem* device = item->parent();
-        if (!DevicePassesLists(device ? device : item) ||
+        bool bDeviceMatches = false;
+        // A channel carries its device's type too, should it ever stand alone.
+        if (!(device ? DeviceAcceptsChannels(device, bDeviceMatches) : DevicePassesLists(item)) ||
             !PassesLists(item->data(RoleChannelKind).toInt(), m_channelWhite, m_channelBlack))
             return false;
-        return m_strSearch.isEmpty() || NameMatches(item) || (device && NameMatches(device));
+        return m_strSearch.isEmpty() || bDeviceMatches || NameMatches(item);
     }
     case NodeKindEmap:
         return !m_bHideEmap && (m_strSearch.isEmpty() || NameMatches(item));
@@ -189,7 +203,19 @@ bool GroupTreeFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceP
 
 void GroupTreeFilter::setSourceModel(QAbstractItemModel* model)
 {
+    ForgetDevice();
+    if (m_items)
+        disconnect(m_items, nullptr, this, nullptr);
     m_items = qobject_cast<const QStandardItemModel*>(model);
+    // What was said of a device holds only while its items stay as they are; the
+    // proxy hears of these changes after this, and filters again.
+    if (m_items) {
+        connect(m_items, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ForgetDevice(); });
+        connect(m_items, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { ForgetDevice(); });
+        connect(m_items, &QAbstractItemModel::dataChanged, this, [this] { ForgetDevice(); });
+        connect(m_items, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { ForgetDevice(); });
+        connect(m_items, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { ForgetDevice(); });
+    }
     QSortFilterProxyModel::setSourceModel(model);
 }
 

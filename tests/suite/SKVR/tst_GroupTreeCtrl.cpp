@@ -220,6 +220,13 @@ void TestGroupTreeCtrl::search()
     m_tree->SetSearchText(QString());
     QCOMPARE(spy.count(), 1);
     QCOMPARE(VisibleNames(m_tree->GetTreeView()->model()).size(), 8);
+    // The rows the cleared search brought back show their channels.
+    const QAbstractItemModel* shown = m_tree->GetTreeView()->model();
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        const QModelIndex device = shown->index(row, 0);
+        if (shown->rowCount(device) > 0)
+            QVERIFY2(m_tree->GetTreeView()->isExpanded(device), qPrintable(device.data().toString()));
+    }
 }
 
 void TestGroupTreeCtrl::searchIgnoresAccentsAndCase_data()

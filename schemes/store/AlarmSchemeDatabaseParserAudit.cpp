@@ -2,6 +2,7 @@
 #include "schemes/store/AlarmSchemeDatabaseParser.h"
 
 #include "schemes/model/SchemeCompare.h"
+#include "schemes/model/SchemeInterner.h"
 #include "schemes/model/SchemeJson.h"
 #include "schemes/store/AlarmSchemeSchema.h"
 
@@ -17,7 +18,7 @@ namespace {
 void BindRecord(SqliteStatement& statement, int index, const SchemeRecord& record)
 {
     if (record)
-        statement.Bind(index, QString::fromUtf8(SchemeJson::RecordText(record.get())));
+        statement.BindUtf8(index, SchemeJson::RecordText(record.get()));
     else
         statement.BindNull(index);
 }
@@ -41,11 +42,13 @@ bool AlarmSchemeDatabaseParser::ReadRecords(const QList<KeyRow>& rows,
             if (row.hasSource)
                 wanted.insert(row.key);
         records.reserve(wanted.size());
-        const auto keep = [&](const AlarmSchemeKey& key, AlarmInfo& info) {
+        // Records shared where schemes hold the same: a whole-map save reads them all.
+        SchemeInterner interner;
+        const RecordSink keep = [&](const AlarmSchemeKey& key, const SchemeRecord& record, int64_t) {
             if (wanted.contains(key) && !records.contains(key))
-                records.insert(key, std::make_shared<AlarmInfo>(std::move(info)));
+                records.insert(key, record);
         };
-        const int iBatch = ForEachScheme(keep);
+        const int iBatch = ForEachRecord(interner, [] { return true; }, keep);
         if (iBatch == 0)
             return true;
         if (iBatch < 0)

@@ -52,7 +52,9 @@ int AlarmSchemeDatabaseParser::SaveAlarmSchemes(const AlarmSchemeMap& map)
         WriteScheme(it.key(), it.value());
         if (revisionOk)
             SetRevision(it.key(), revision);
-        changes.append(AuditChange{it.key(), before.value(it.key()), std::make_shared<AlarmInfo>(it.value())});
+        // The map's own record, borrowed (it outlives the audit write) rather than
+        // copied: a copy of each of 200,000 schemes costs as much as writing it.
+        changes.append(AuditChange{it.key(), before.value(it.key()), SchemeRecord(SchemeRecord(), &it.value())});
     }
     savedKeyIds.Stop();
     savedOutputIds.Stop();

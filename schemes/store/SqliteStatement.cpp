@@ -58,6 +58,12 @@ SqliteStatement& SqliteStatement::Bind(int index, const QString& text)
     return *this;
 }
 
+SqliteStatement& SqliteStatement::BindUtf8(int index, const QByteArray& utf8)
+{
+    sqlite3_bind_text(handle, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    return *this;
+}
+
 SqliteStatement& SqliteStatement::BindNull(int index)
 {
     sqlite3_bind_null(handle, index);

@@ -36,6 +36,8 @@ public:
 
     SqliteStatement& Bind(int index, int64_t value);
     SqliteStatement& Bind(int index, const QString& text);
+    // Text that is UTF-8 already, bound without a round trip through QString.
+    SqliteStatement& BindUtf8(int index, const QByteArray& utf8);
     SqliteStatement& BindNull(int index);
 
     // True while a row is available. False at the end of the rows and when a step

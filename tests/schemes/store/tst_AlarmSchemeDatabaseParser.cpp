@@ -1173,6 +1173,27 @@ void TestAlarmSchemeDatabaseParser::largeStoreLoadsAsOneReadDoes()
         if (it->record)
             QVERIFY2(*it->record == whole.value(it.key()), qPrintable(it.key().first));
     }
+
+    // A whole-map save reads what the store held the same way, for its audit rows.
+    AlarmSchemeMap changed = whole;
+    const QList<AlarmSchemeKey> ends{whole.firstKey(), whole.lastKey()};
+    for (const AlarmSchemeKey& key : ends)
+        changed[key].bOpenSound = !changed[key].bOpenSound;
+    QCOMPARE(store.SaveAlarmSchemes(changed), 0);
+    SchemeAuditQuery query;
+    query.sources = QStringList{ends.at(0).first, ends.at(1).first};
+    QVector<SchemeAuditEntry> entries;
+    QCOMPARE(store.ReadSchemeAudit(query, &entries), 0);
+    int found = 0;
+    for (const SchemeAuditEntry& entry : qAsConst(entries)) {
+        if (entry.revision != entries.first().revision)
+            continue;
+        QVERIFY2(ends.contains(entry.key), qPrintable(entry.key.first));
+        QVERIFY(entry.before && *entry.before == whole.value(entry.key));
+        QVERIFY(entry.after && *entry.after == changed.value(entry.key));
+        ++found;
+    }
+    QCOMPARE(found, 2);
 }
 
 QTEST_GUILESS_MAIN(TestAlarmSchemeDatabaseParser)

@@ -108,9 +108,9 @@ public:
     // Reopens a closed store at path; 0 when it is (already) open.
     int OpenDatabase(const QString& path);
 
-    // From this many schemes on, a load of a store file reads half of them on a
-    // second connection at once; a smaller store loads in well under a tenth of a
-    // second, less than the second connection would cost.
+    // From this many schemes on, a load of a store file reads them in two halves at
+    // once, each on a read-only connection of its own; a smaller store loads in well
+    // under a tenth of a second, less than those connections would cost.
     static constexpr int ReadAlongsideFrom = 8192;
 
     bool IsOpen() const { return connection != nullptr; }

@@ -225,14 +225,11 @@ bool ReadSchemeIds(SqliteStatement& keys, SchemeIds& schemes, bool firstOfEachKe
     return true;
 }
 
-// The second connection gives up quickly when a writer is waiting to commit: the
+// A reading connection gives up quickly when a writer is waiting to commit: the
 // caller then reads that part itself.
 constexpr int kAlongsideBusyMs = 100;
 
-// Reads schemes[begin, end) on a read-only connection of its own to path, each
-// record interned by an interner of its own. It sees what the caller's read
-// transaction sees only while that transaction holds its shared lock on a
-// rollback-journal store (no writer can commit meanwhile); the caller checks that.
+// A scheme another connection read: its key, its record and its revision.
 struct ReadScheme
 {
     AlarmSchemeKey key;
@@ -240,6 +237,10 @@ struct ReadScheme
     int64_t revision;
 };
 
+// Reads schemes[begin, end) on a read-only connection of its own to path, each
+// record interned by an interner of its own. It sees what the caller's read
+// transaction sees only while that transaction holds its shared lock on a
+// rollback-journal store (no writer can commit meanwhile); the caller checks that.
 bool ReadAlongside(const QByteArray& path, const SchemeBatchNames& names, const SchemeIds& schemes,
                    int begin, int end, QVector<ReadScheme>& records)
 {
@@ -339,7 +340,7 @@ QByteArray AlarmSchemeDatabaseParser::AlongsidePath()
     if (!file || !*file)
         return QByteArray();
     // A write-ahead log lets writers commit while this transaction reads, so the
-    // second connection could see a later moment: one connection reads it all.
+    // other connections could see a later moment: this one reads it all.
     SqliteStatement mode = Cached(kJournalMode);
     if (!mode.IsValid() || !mode.Next() || mode.Text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
         return QByteArray();

@@ -62,19 +62,7 @@ void GroupTreeFilter::SetSearchText(const QString& strText)
 
 void GroupTreeFilter::Refilter()
 {
-    ForgetDevice();
     invalidateFilter();
-}
-
-bool GroupTreeFilter::DeviceAcceptsChannels(const QStandardItem* device, bool& bNameMatches) const
-{
-    if (device != m_lastDevice) {
-        m_lastDevice = device;
-        m_bLastDevicePasses = DevicePassesLists(device);
-        m_bLastDeviceMatches = !m_strSearch.isEmpty() && m_bLastDevicePasses && NameMatches(device);
-    }
-    bNameMatches = m_bLastDeviceMatches;
-    return m_bLastDevicePasses;
 }
 
 QVariant GroupTreeFilter::data(const QModelIndex& index, int role) const
@@ -177,13 +165,12 @@ bool GroupTreeFilter::AcceptsItem(const QStandardItem* item) const
     case NodeKindDevice:
         return DevicePassesLists(item) && (m_strSearch.isEmpty() || NameMatches(item));
     case NodeKindChannel: {
-        const QStandardItem* device = item->parent();
-        bool bDeviceMatches = false;
         // A channel carries its device's type too, should it ever stand alone.
-        if (!(device ? DeviceAcceptsChannels(device, bDeviceMatches) : DevicePassesLists(item)) ||
+        const QStandardItem* device = item->parent();
+        if (!DevicePassesLists(device ? device : item) ||
             !PassesLists(item->data(RoleChannelKind).toInt(), m_channelWhite, m_channelBlack))
             return false;
-        return m_strSearch.isEmpty() || bDeviceMatches || NameMatches(item);
+        return m_strSearch.isEmpty() || NameMatches(item) || (device && NameMatches(device));
     }
     case NodeKindEmap:
         return !m_bHideEmap && (m_strSearch.isEmpty() || NameMatches(item));
@@ -203,19 +190,7 @@ bool GroupTreeFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceP
 
 void GroupTreeFilter::setSourceModel(QAbstractItemModel* model)
 {
-    ForgetDevice();
-    if (m_items)
-        disconnect(m_items, nullptr, this, nullptr);
     m_items = qobject_cast<const QStandardItemModel*>(model);
-    // What was said of a device holds only while its items stay as they are; the
-    // proxy hears of these changes after this, and filters again.
-    if (m_items) {
-        connect(m_items, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ForgetDevice(); });
-        connect(m_items, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { ForgetDevice(); });
-        connect(m_items, &QAbstractItemModel::dataChanged, this, [this] { ForgetDevice(); });
-        connect(m_items, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { ForgetDevice(); });
-        connect(m_items, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { ForgetDevice(); });
-    }
     QSortFilterProxyModel::setSourceModel(model);
 }
 

@@ -50,11 +50,6 @@ protected:
 
 private:
     bool AcceptsItem(const QStandardItem* item) const;
-    // Whether a channel's device passes the lists, and whether its name matches the
-    // search: asked once for all of a device's channels, which the filter visits
-    // one after another.
-    bool DeviceAcceptsChannels(const QStandardItem* device, bool& bNameMatches) const;
-    void ForgetDevice() const { m_lastDevice = nullptr; }
     bool DevicePassesLists(const QStandardItem* device) const;
     bool NameMatches(const QStandardItem* item) const;
     QString ToolTipOf(const QModelIndex& index) const;
@@ -68,9 +63,6 @@ private:
     QSet<int> m_deviceWhite, m_deviceBlack, m_channelWhite, m_channelBlack;
     QString m_strSearch;
     bool m_bAsciiSearch = true;
-    mutable const QStandardItem* m_lastDevice = nullptr;
-    mutable bool m_bLastDevicePasses = false;
-    mutable bool m_bLastDeviceMatches = false;
 };
 
 }  // namespace SKVRComponent

@@ -36,12 +36,19 @@ size_t HashScheme(const AlarmInfo& info)
     return seed;
 }
 
+SchemeRecord SchemeInterner::Known(const QVector<SchemeRecord>& same, const AlarmInfo& info)
+{
+    for (const SchemeRecord& record : same)
+        if (*record == info)
+            return record;
+    return nullptr;
+}
+
 SchemeRecord SchemeInterner::Intern(AlarmInfo&& info)
 {
     QVector<SchemeRecord>& same = m_records[HashScheme(info)];
-    for (const SchemeRecord& record : qAsConst(same))
-        if (*record == info)
-            return record;
+    if (SchemeRecord known = Known(same, info))
+        return known;
     // A day seen before shares that list's data instead of holding its own.
     for (AlarmDefenceTime_t& day : info.defenceTimes) {
         const auto found = m_days.constFind(day);
@@ -59,9 +66,8 @@ SchemeRecord SchemeInterner::Intern(AlarmInfo&& info)
 SchemeRecord SchemeInterner::Adopt(const SchemeRecord& record)
 {
     QVector<SchemeRecord>& same = m_records[HashScheme(*record)];
-    for (const SchemeRecord& known : qAsConst(same))
-        if (*known == *record)
-            return known;
+    if (SchemeRecord known = Known(same, *record))
+        return known;
     same.append(record);
     ++m_count;
     return record;

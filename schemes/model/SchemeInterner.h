@@ -21,6 +21,9 @@ public:
     int DistinctRecords() const { return m_count; }
 
 private:
+    // The record of same equal to info; null where none is.
+    static SchemeRecord Known(const QVector<SchemeRecord>& same, const AlarmInfo& info);
+
     QHash<size_t, QVector<SchemeRecord>> m_records;
     QHash<AlarmDefenceTime_t, AlarmDefenceTime_t> m_days;
     int m_count = 0;

@@ -193,12 +193,12 @@ private:
     using SchemeSink = std::function<void(const AlarmSchemeKey&, AlarmInfo&)>;
     int ForEachScheme(const SchemeSink& sink);
     // The same, each record interned by interner and given to sink with its
-    // revision (0: none), except that a key of several key rows comes once for each
-    // (in id order: the first counts); a large store file is read in two halves at
-    // once on connections of their own. meanwhile runs here while they read,
-    // before sink is called; when it fails the load does too (-1).
+    // revision where withRevisions (else 0), except that a key of several key rows
+    // comes once for each (in id order: the first counts); a large store file is
+    // read in two halves at once on connections of their own. meanwhile runs here
+    // while they read, before sink is called; when it fails the load does too (-1).
     using RecordSink = std::function<void(const AlarmSchemeKey&, const SchemeRecord&, int64_t)>;
-    int ForEachRecord(SchemeInterner& interner, const std::function<bool()>& meanwhile,
+    int ForEachRecord(SchemeInterner& interner, bool withRevisions, const std::function<bool()>& meanwhile,
                       const RecordSink& sink);
     // The schemes a batch load reads: the key rows with a source in id order, only
     // the first of each key with firstOfEachKey; false when they cannot be read.

@@ -43,12 +43,13 @@ bool AlarmSchemeDatabaseParser::ReadRecords(const QList<KeyRow>& rows,
                 wanted.insert(row.key);
         records.reserve(wanted.size());
         // Records shared where schemes hold the same: a whole-map save reads them all.
+        // Their revisions are not wanted here.
         SchemeInterner interner;
         const RecordSink keep = [&](const AlarmSchemeKey& key, const SchemeRecord& record, int64_t) {
             if (wanted.contains(key) && !records.contains(key))
                 records.insert(key, record);
         };
-        const int iBatch = ForEachRecord(interner, [] { return true; }, keep);
+        const int iBatch = ForEachRecord(interner, false, [] { return true; }, keep);
         if (iBatch == 0)
             return true;
         if (iBatch < 0)

@@ -242,7 +242,7 @@ struct ReadScheme
 // transaction sees only while that transaction holds its shared lock on a
 // rollback-journal store (no writer can commit meanwhile); the caller checks that.
 bool ReadAlongside(const QByteArray& path, const SchemeBatchNames& names, const SchemeIds& schemes,
-                   int begin, int end, QVector<ReadScheme>& records)
+                   int begin, int end, bool withRevisions, QVector<ReadScheme>& records)
 {
     if (begin == end)
         return true;
@@ -257,7 +257,7 @@ bool ReadAlongside(const QByteArray& path, const SchemeBatchNames& names, const 
     if (ok) {
         BatchTables tables(
             [connection](const char* sql) { return SqliteStatement(connection, QByteArray(sql)); },
-            schemes.at(begin).first, true);
+            schemes.at(begin).first, withRevisions);
         ok = tables.IsValid();
         if (ok) {
             SchemeInterner interner;
@@ -347,8 +347,8 @@ QByteArray AlarmSchemeDatabaseParser::AlongsidePath()
     return QByteArray(file);
 }
 
-int AlarmSchemeDatabaseParser::ForEachRecord(SchemeInterner& interner, const std::function<bool()>& meanwhile,
-                                             const RecordSink& sink)
+int AlarmSchemeDatabaseParser::ForEachRecord(SchemeInterner& interner, bool withRevisions,
+                                             const std::function<bool()>& meanwhile, const RecordSink& sink)
 {
     QVector<QPair<int64_t, AlarmSchemeKey>> schemes;
     if (!ReadBatchSchemes(schemes, false))
@@ -361,7 +361,7 @@ int AlarmSchemeDatabaseParser::ForEachRecord(SchemeInterner& interner, const std
     };
     const QByteArray path = schemes.size() >= ReadAlongsideFrom ? AlongsidePath() : QByteArray();
     if (path.isEmpty())
-        return meanwhile() ? ReadBatch(names, schemes, 0, schemes.size(), true, intern) : -1;
+        return meanwhile() ? ReadBatch(names, schemes, 0, schemes.size(), withRevisions, intern) : -1;
 
     // Two connections of their own read the two halves, on fresh threads whose
     // memory is their own; this thread does meanwhile's work and then places
@@ -375,7 +375,8 @@ int AlarmSchemeDatabaseParser::ForEachRecord(SchemeInterner& interner, const std
     std::unique_ptr<QThread> readers[kParts];
     for (int part = 0; part < kParts; ++part) {
         readers[part].reset(QThread::create([&, part] {
-            read[part] = ReadAlongside(path, names, schemes, bounds[part], bounds[part + 1], parts[part]);
+            read[part] = ReadAlongside(path, names, schemes, bounds[part], bounds[part + 1], withRevisions,
+                                       parts[part]);
         }));
         readers[part]->start();
     }
@@ -390,7 +391,7 @@ int AlarmSchemeDatabaseParser::ForEachRecord(SchemeInterner& interner, const std
     QHash<const AlarmInfo*, SchemeRecord> adopted;
     for (int part = 0; part < kParts; ++part) {
         if (!read[part]) {
-            const int result = ReadBatch(names, schemes, bounds[part], bounds[part + 1], true, intern);
+            const int result = ReadBatch(names, schemes, bounds[part], bounds[part + 1], withRevisions, intern);
             if (result != 0)
                 return result;
             continue;

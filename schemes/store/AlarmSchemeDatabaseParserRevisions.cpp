@@ -160,7 +160,7 @@ int AlarmSchemeDatabaseParser::LoadStoredSchemes(StoredSchemes* stored)
     const RecordSink keep = [&](const AlarmSchemeKey& key, const SchemeRecord& record, int64_t revision) {
         schemes.append(qMakePair(key, StoredScheme{record, revision}));
     };
-    int result = ForEachRecord(interner, readRemoved, keep);
+    int result = ForEachRecord(interner, true, readRemoved, keep);
     if (result == 1) {
         // An older store: scheme by scheme, each with its revision by key.
         schemes.clear();
